@@ -1,0 +1,33 @@
+# GoogleTest from Debian's sources, built with the cross compiler. Tests run
+# under Wine; scripts/test.sh owns the Wine environment (prefix, server,
+# locale, display) and must be what starts ctest.
+enable_testing()
+set(KESTRIN_GTEST_SRC "/usr/src/googletest" CACHE PATH "GoogleTest sources")
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${KESTRIN_GTEST_SRC} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+set(KESTRIN_WINE "/usr/lib/wine/wine64" CACHE FILEPATH "Wine loader for the 64-bit test build")
+# Only the 64-bit build can run here; the 32-bit build compiles the same tests.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${KESTRIN_WINE}")
+  set(KESTRIN_RUN_TESTS ON)
+else()
+  set(KESTRIN_RUN_TESTS OFF)
+endif()
+
+# kestrin_test(name SOURCES ... LIBS ... [LABELS ...])
+function(kestrin_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  kestrin_strict(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
+  if(KESTRIN_RUN_TESTS)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 300)
+    if(T_LABELS)
+      set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    endif()
+  endif()
+endfunction()

@@ -1,0 +1,113 @@
+#include "md5.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The digest context of RFC 1321.
+struct Md5Context {
+    uint32_t state[4];
+    uint64_t bitCount;
+    unsigned char buffer[64];
+};
+
+const uint32_t kSineTable[64] = {
+    0xd76aa478, 0xe8c7b756, 0x242070db, 0xc1bdceee, 0xf57c0faf, 0x4787c62a, 0xa8304613, 0xfd469501,
+    0x698098d8, 0x8b44f7af, 0xffff5bb1, 0x895cd7be, 0x6b901122, 0xfd987193, 0xa679438e, 0x49b40821,
+    0xf61e2562, 0xc040b340, 0x265e5a51, 0xe9b6c7aa, 0xd62f105d, 0x02441453, 0xd8a1e681, 0xe7d3fbc8,
+    0x21e1cde6, 0xc33707d6, 0xf4d50d87, 0x455a14ed, 0xa9e3e905, 0xfcefa3f8, 0x676f02d9, 0x8d2a4c8a,
+    0xfffa3942, 0x8771f681, 0x6d9d6122, 0xfde5380c, 0xa4beea44, 0x4bdecfa9, 0xf6bb4b60, 0xbebfbc70,
+    0x289b7ec6, 0xeaa127fa, 0xd4ef3085, 0x04881d05, 0xd9d4d039, 0xe6db99e5, 0x1fa27cf8, 0xc4ac5665,
+    0xf4292244, 0x432aff97, 0xab9423a7, 0xfc93a039, 0x655b59c3, 0x8f0ccc92, 0xffeff47d, 0x85845dd1,
+    0x6fa87e4f, 0xfe2ce6e0, 0xa3014314, 0x4e0811a1, 0xf7537e82, 0xbd3af235, 0x2ad7d2bb, 0xeb86d391};
+
+const int kShifts[64] = {7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22, 7, 12, 17, 22,
+                         5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20, 5, 9,  14, 20,
+                         4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23, 4, 11, 16, 23,
+                         6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21, 6, 10, 15, 21};
+
+uint32_t RotateLeft(uint32_t x, int n) { return (x << n) | (x >> (32 - n)); }
+
+void Transform(uint32_t state[4], const unsigned char block[64]) {
+    uint32_t x[16];
+    for (int i = 0; i < 16; ++i) {
+        x[i] = static_cast<uint32_t>(block[4 * i]) | (static_cast<uint32_t>(block[4 * i + 1]) << 8) |
+               (static_cast<uint32_t>(block[4 * i + 2]) << 16) |
+               (static_cast<uint32_t>(block[4 * i + 3]) << 24);
+    }
+    uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
+    for (int i = 0; i < 64; ++i) {
+        uint32_t f;
+        int g;
+        if (i < 16) {
+            f = (b & c) | (~b & d);
+            g = i;
+        } else if (i < 32) {
+            f = (b & d) | (c & ~d);
+            g = (5 * i + 1) % 16;
+        } else if (i < 48) {
+            f = b ^ c ^ d;
+            g = (3 * i + 5) % 16;
+        } else {
+            f = c ^ (b | ~d);
+            g = (7 * i) % 16;
+        }
+        uint32_t next = b + RotateLeft(a + f + kSineTable[i] + x[g], kShifts[i]);
+        a = d;
+        d = c;
+        c = b;
+        b = next;
+    }
+    state[0] += a;
+    state[1] += b;
+    state[2] += c;
+    state[3] += d;
+}
+
+void Md5Init(Md5Context* ctx) {
+    ctx->state[0] = 0x67452301;
+    ctx->state[1] = 0xefcdab89;
+    ctx->state[2] = 0x98badcfe;
+    ctx->state[3] = 0x10325476;
+    ctx->bitCount = 0;
+}
+
+void Md5Update(Md5Context* ctx, const unsigned char* data, size_t len) {
+    size_t used = static_cast<size_t>((ctx->bitCount >> 3) & 0x3F);
+    ctx->bitCount += static_cast<uint64_t>(len) << 3;
+    for (size_t i = 0; i < len; ++i) {
+        ctx->buffer[used++] = data[i];
+        if (used == 64) {
+            Transform(ctx->state, ctx->buffer);
+            used = 0;
+        }
+    }
+}
+
+void Md5Final(Md5Context* ctx, unsigned char digest[16]) {
+    unsigned char lengthBytes[8];
+    for (int i = 0; i < 8; ++i) lengthBytes[i] = static_cast<unsigned char>(ctx->bitCount >> (8 * i));
+    static const unsigned char kPadding[64] = {0x80};
+    size_t used = static_cast<size_t>((ctx->bitCount >> 3) & 0x3F);
+    size_t padLen = used < 56 ? 56 - used : 120 - used;
+    Md5Update(ctx, kPadding, padLen);
+    Md5Update(ctx, lengthBytes, 8);
+    for (int i = 0; i < 4; ++i) {
+        for (int k = 0; k < 4; ++k) digest[4 * i + k] = static_cast<unsigned char>(ctx->state[i] >> (8 * k));
+    }
+}
+
+}  // namespace
+
+std::string CMD5::HashText(const std::string& text) const {
+    Md5Context ctx;
+    Md5Init(&ctx);
+    Md5Update(&ctx, reinterpret_cast<const unsigned char*>(text.c_str()), std::strlen(text.c_str()));
+    unsigned char digest[16];
+    Md5Final(&ctx, digest);
+    char hex[33] = {0};
+    for (int i = 0; i < 16; ++i) std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return hex;
+}

@@ -1,0 +1,88 @@
+# Wine environment of the test run; sourced by scripts/test.sh and by
+# scripts that run the program by hand.
+#
+# Wine's service processes inherit the output pipes of whatever starts them.
+# Under ctest that makes every test wait minutes, so the server is started
+# persistent and the prefix is booted with all standard streams detached
+# before any test runs.
+
+WINE_LOADER=/usr/lib/wine/wine64
+WINE_SERVER=/usr/lib/wine/wineserver64
+
+wine_env_start() {
+  local base
+  base=$(cd "$1" && pwd)
+  export WINEPREFIX="$base/wine/prefix"
+  export HOME="$base/wine/home"
+  export WINEDEBUG=-all
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  # No Linux locale is needed: Wine derives code page 936 from the name.
+  { export LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8; } 2>/dev/null
+  unset http_proxy https_proxy ftp_proxy no_proxy all_proxy HTTP_PROXY HTTPS_PROXY FTP_PROXY NO_PROXY ALL_PROXY
+  mkdir -p "$HOME" "$base/wine"
+
+  _wine_start_display
+  setsid "$WINE_SERVER" -p </dev/null >/dev/null 2>&1 &
+  local fresh=0
+  [ -f "$WINEPREFIX/system.reg" ] || fresh=1
+  if [ $fresh = 1 ]; then
+    setsid "$WINE_LOADER" wineboot -i </dev/null >/dev/null 2>&1
+  else
+    setsid "$WINE_LOADER" wineboot </dev/null >/dev/null 2>&1
+  fi
+  _wine_real_user_folders
+  [ $fresh = 1 ] && _wine_font_replacements
+  return 0
+}
+
+wine_env_stop() {
+  [ -n "${WINEPREFIX:-}" ] && "$WINE_SERVER" -k >/dev/null 2>&1 || true
+  if [ -n "${KESTRIN_XVFB_PID:-}" ]; then
+    kill "$KESTRIN_XVFB_PID" >/dev/null 2>&1 || true
+    unset KESTRIN_XVFB_PID
+  fi
+}
+
+# Tests delete material folders under Documents: the prefix's user folders
+# must be its own, never links into the machine's home.
+_wine_real_user_folders() {
+  local users="$WINEPREFIX/drive_c/users"
+  local link
+  for link in "$users"/*/* "$users"/*/AppData/*; do
+    [ -L "$link" ] || continue
+    rm -f "$link" && mkdir -p "$link"
+  done
+}
+
+# Chinese dialog fonts map onto the CJK font installed by the setup.
+_wine_font_replacements() {
+  local reg="$WINEPREFIX/kestrin_fonts.reg"
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n' > "$reg"
+  local name
+  for name in 宋体 新宋体 SimSun NSimSun 微软雅黑 "Microsoft YaHei" 黑体 SimHei; do
+    printf '"%s"="WenQuanYi Micro Hei"\r\n' "$name" >> "$reg"
+  done
+  # regedit reads the file in the ANSI code page (936).
+  iconv -f UTF-8 -t GBK "$reg" > "$reg.gbk" && mv "$reg.gbk" "$reg"
+  setsid "$WINE_LOADER" regedit /S "$(winepath_of "$reg")" </dev/null >/dev/null 2>&1 || true
+}
+
+winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
+
+_wine_start_display() {
+  if [ -n "${KESTRIN_DISPLAY:-}" ]; then export DISPLAY="$KESTRIN_DISPLAY"; return 0; fi
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+    KESTRIN_XVFB_PID=$!
+    export DISPLAY=":$n"
+    local i
+    for i in $(seq 1 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && return 0
+      sleep 0.1
+    done
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
