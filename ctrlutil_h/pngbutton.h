@@ -1,0 +1,66 @@
+// Push button painted from four PNG images with alpha (normal, hover,
+// pressed, disabled) over a copy of the parent's pixels, with a hand cursor,
+// an optional caption and an optional tooltip.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "window/button.h"
+#include "window/gdiplus_image.h"
+
+class CPngButton : public CButton {
+public:
+    enum Look { kNormal = 0, kHover, kPressed, kDisabled };
+
+    CPngButton() = default;
+    ~CPngButton() override;
+
+    // Loads the four images from "PNG" resources. With autoSize the button
+    // takes the normal image's size; else the images are drawn at the
+    // button's size. FALSE when an image is missing (then none is kept).
+    BOOL LoadFromResources(UINT normal, UINT hover, UINT pressed, UINT disabled, BOOL autoSize);
+    BOOL LoadFromFiles(const std::string& normal, const std::string& hover, const std::string& pressed,
+                       const std::string& disabled, BOOL autoSize);
+
+    void SetCaption(const std::string& text, COLORREF color);
+    void SetDisabledLook(BOOL disabled);
+
+    void SetTooltipText(const std::string& text, BOOL activate = TRUE);
+    void SetTooltipText(UINT stringId, BOOL activate = TRUE);
+    void ActivateTooltip(BOOL activate);
+    void SetTooltipBalloon() { tooltipStyle_ |= 0x40; }
+
+    BOOL HasImages() const;
+    SIZE GetImageSize() const { return imageSize_; }
+    BOOL IsHover() const { return hover_; }
+    // Which image a draw in the given item state uses.
+    Look ChooseLook(UINT itemState) const;
+
+protected:
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
+
+private:
+    void TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL autoSize);
+    void TakeBackground();
+    void Draw(const DRAWITEMSTRUCT& item);
+    void EnsureTooltip();
+
+    BOOL disabledLook_ = FALSE;
+    BOOL tracking_ = FALSE;
+    BOOL hover_ = FALSE;
+    BOOL showCaption_ = FALSE;
+    SIZE imageSize_ = {0, 0};
+    COLORREF captionColor_ = RGB(0, 0, 0);
+    std::string caption_;
+    RECT windowRect_ = {0, 0, 0, 0};
+    HDC backgroundDc_ = nullptr;
+    HBITMAP backgroundBitmap_ = nullptr;
+    HGDIOBJ previousBitmap_ = nullptr;
+    std::unique_ptr<Gdiplus::Bitmap> images_[4];
+    HWND tooltip_ = nullptr;
+    BOOL tooltipHasTool_ = FALSE;
+    DWORD tooltipStyle_ = 0;
+};

@@ -1,0 +1,123 @@
+#include "mycheck.h"
+
+#include <string>
+
+CMYCheck::~CMYCheck() { ReleaseBackground(); }
+
+void CMYCheck::PreSubclassWindow() { MakeOwnerDrawn(); }
+
+void CMYCheck::SetBitmaps(UINT hoverChecked, UINT hoverUnchecked, UINT normalUnchecked, UINT normalChecked) {
+    hoverChecked_ = hoverChecked;
+    hoverUnchecked_ = hoverUnchecked;
+    normalUnchecked_ = normalUnchecked;
+    normalChecked_ = normalChecked;
+}
+
+void CMYCheck::SetCheck(int state) {
+    if (state == 0 || state == 1) checked_ = state;
+}
+
+UINT CMYCheck::GetShownBitmap() const {
+    if (hover_) return checked_ ? hoverChecked_ : hoverUnchecked_;
+    return checked_ ? normalChecked_ : normalUnchecked_;
+}
+
+void CMYCheck::RefreshBackground() {
+    transparent_ = TRUE;
+    ReleaseBackground();
+    if (m_hWnd) Invalidate();
+}
+
+void CMYCheck::ReleaseBackground() {
+    if (!backgroundDc_) return;
+    ::SelectObject(backgroundDc_, previousBitmap_);
+    ::DeleteObject(backgroundBitmap_);
+    ::DeleteDC(backgroundDc_);
+    backgroundDc_ = nullptr;
+    backgroundBitmap_ = nullptr;
+    previousBitmap_ = nullptr;
+}
+
+LRESULT CMYCheck::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        if (!tracking_) tracking_ = RequestMouseNotices(m_hWnd, 1);
+        break;
+    case WM_MOUSEHOVER:
+        hover_ = TRUE;
+        Invalidate();
+        break;
+    case WM_MOUSELEAVE:
+        hover_ = FALSE;
+        tracking_ = FALSE;
+        Invalidate();
+        break;
+    case BM_GETCHECK:
+        return checked_ ? BST_CHECKED : BST_UNCHECKED;
+    case WM_DESTROY: {
+        LRESULT result = CButton::WindowProc(message, wParam, lParam);
+        ReleaseBackground();
+        return result;
+    }
+    default:
+        break;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+BOOL CMYCheck::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+    case WM_DRAWITEM:
+        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        *result = TRUE;
+        return TRUE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) == BN_CLICKED) {
+            checked_ = !checked_;
+            Invalidate();
+        }
+        return FALSE;  // the parent gets its click as well
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+        *result = reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CMYCheck::Draw(const DRAWITEMSTRUCT& item) {
+    HDC dc = item.hDC;
+    RECT client = GetClientRect();
+    ::SetBkMode(dc, TRANSPARENT);
+    if (transparent_) {
+        if (!backgroundDc_) {
+            backgroundDc_ = ::CreateCompatibleDC(dc);
+            backgroundBitmap_ = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
+            previousBitmap_ = ::SelectObject(backgroundDc_, backgroundBitmap_);
+            PaintParentBackground(m_hWnd, backgroundDc_);
+        }
+        ::BitBlt(dc, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
+    }
+
+    auto bitmap = static_cast<HBITMAP>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(GetShownBitmap()),
+                                                    IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (bitmap) {
+        HDC source = ::CreateCompatibleDC(dc);
+        HGDIOBJ previous = ::SelectObject(source, bitmap);
+        ::BitBlt(dc, 0, 0, kBoxSize, kBoxSize, source, 0, 0, SRCCOPY);
+        ::SelectObject(source, previous);
+        ::DeleteDC(source);
+        ::DeleteObject(bitmap);
+    }
+
+    std::string caption = GetWindowText();
+    if (!caption.empty()) {
+        RECT text = client;
+        text.left = textOffset_.x;
+        text.top += textOffset_.y;
+        HGDIOBJ previousFont = ::SelectObject(dc, GetFont());
+        ::DrawTextA(dc, caption.c_str(), static_cast<int>(caption.size()), &text, DT_SINGLELINE | DT_VCENTER);
+        ::SelectObject(dc, previousFont);
+    }
+}

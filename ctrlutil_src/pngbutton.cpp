@@ -1,0 +1,216 @@
+#include "pngbutton.h"
+
+#include <commctrl.h>
+
+#include <vector>
+
+CPngButton::~CPngButton() {
+    if (backgroundDc_) {
+        ::SelectObject(backgroundDc_, previousBitmap_);
+        ::DeleteObject(backgroundBitmap_);
+        ::DeleteDC(backgroundDc_);
+    }
+    if (tooltip_ && ::IsWindow(tooltip_)) ::DestroyWindow(tooltip_);
+}
+
+void CPngButton::PreSubclassWindow() { MakeOwnerDrawn(); }
+
+BOOL CPngButton::HasImages() const {
+    for (const auto& image : images_) {
+        if (!image) return FALSE;
+    }
+    return TRUE;
+}
+
+void CPngButton::TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL autoSize) {
+    bool complete = true;
+    for (int i = 0; i < 4; ++i) complete = complete && images[i] != nullptr;
+    for (int i = 0; i < 4; ++i) images_[i] = complete ? std::move(images[i]) : nullptr;
+    if (!m_hWnd) return;
+    windowRect_ = GetRectInParent();
+    if (autoSize && images_[kNormal]) {
+        imageSize_.cx = static_cast<LONG>(images_[kNormal]->GetWidth());
+        imageSize_.cy = static_cast<LONG>(images_[kNormal]->GetHeight());
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, imageSize_.cx, imageSize_.cy,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        windowRect_.right = windowRect_.left + imageSize_.cx;
+        windowRect_.bottom = windowRect_.top + imageSize_.cy;
+    } else {
+        imageSize_.cx = windowRect_.right - windowRect_.left;
+        imageSize_.cy = windowRect_.bottom - windowRect_.top;
+    }
+    Invalidate();
+}
+
+BOOL CPngButton::LoadFromResources(UINT normal, UINT hover, UINT pressed, UINT disabled, BOOL autoSize) {
+    std::unique_ptr<Gdiplus::Bitmap> images[4] = {LoadImageResource(normal), LoadImageResource(hover),
+                                                  LoadImageResource(pressed), LoadImageResource(disabled)};
+    TakeImages(images, autoSize);
+    return HasImages();
+}
+
+BOOL CPngButton::LoadFromFiles(const std::string& normal, const std::string& hover, const std::string& pressed,
+                               const std::string& disabled, BOOL autoSize) {
+    if (normal.empty() || hover.empty() || pressed.empty() || disabled.empty()) {
+        ::OutputDebugStringA("\r\nError -- PngButton picture path is null");
+        for (auto& image : images_) image.reset();
+        return FALSE;
+    }
+    std::unique_ptr<Gdiplus::Bitmap> images[4] = {LoadImageFile(normal), LoadImageFile(hover),
+                                                  LoadImageFile(pressed), LoadImageFile(disabled)};
+    TakeImages(images, autoSize);
+    return HasImages();
+}
+
+void CPngButton::SetCaption(const std::string& text, COLORREF color) {
+    showCaption_ = TRUE;
+    caption_ = text;
+    captionColor_ = color;
+    if (m_hWnd) Invalidate();
+}
+
+void CPngButton::SetDisabledLook(BOOL disabled) {
+    disabledLook_ = disabled;
+    if (m_hWnd) Invalidate();
+}
+
+CPngButton::Look CPngButton::ChooseLook(UINT itemState) const {
+    if (disabledLook_ || (itemState & ODS_DISABLED)) return kDisabled;
+    if (itemState & ODS_SELECTED) return kPressed;
+    if (hover_) return kHover;
+    return kNormal;
+}
+
+void CPngButton::EnsureTooltip() {
+    if (tooltip_ || !m_hWnd) return;
+    tooltip_ = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | tooltipStyle_,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                 ResourceModule(), nullptr);
+    if (!tooltip_) return;
+    ::SendMessageA(tooltip_, TTM_ACTIVATE, FALSE, 0);
+    ::SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
+}
+
+void CPngButton::SetTooltipText(const std::string& text, BOOL activate) {
+    EnsureTooltip();
+    if (!tooltip_) return;
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.push_back('\0');
+    TTTOOLINFOA tool = {};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = m_hWnd;
+    tool.uId = 1;
+    tool.lpszText = buffer.data();
+    if (!tooltipHasTool_) {
+        tool.rect = GetClientRect();
+        tooltipHasTool_ = ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
+    } else {
+        ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    ActivateTooltip(activate);
+}
+
+void CPngButton::SetTooltipText(UINT stringId, BOOL activate) {
+    char text[512] = {};
+    if (::LoadStringA(ResourceModule(), stringId, text, sizeof(text)) <= 0 || !text[0]) return;
+    SetTooltipText(std::string(text), activate);
+}
+
+void CPngButton::ActivateTooltip(BOOL activate) {
+    if (tooltip_ && tooltipHasTool_) ::SendMessageA(tooltip_, TTM_ACTIVATE, activate, 0);
+}
+
+void CPngButton::TakeBackground() {
+    if (backgroundDc_ || !m_hWnd) return;
+    HWND parent = GetParent();
+    HDC parentDc = ::GetDC(parent);
+    RECT client = GetClientRect();
+    backgroundDc_ = ::CreateCompatibleDC(parentDc);
+    backgroundBitmap_ = ::CreateCompatibleBitmap(parentDc, client.right, client.bottom);
+    previousBitmap_ = ::SelectObject(backgroundDc_, backgroundBitmap_);
+    ::ReleaseDC(parent, parentDc);
+    PaintParentBackground(m_hWnd, backgroundDc_);
+}
+
+LRESULT CPngButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
+        MSG relayed = {m_hWnd, message, wParam, lParam, 0, {0, 0}};
+        ::SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+    }
+    switch (message) {
+    case WM_SETCURSOR:
+        ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
+        return TRUE;
+    case WM_MOUSEMOVE:
+        if (!tracking_) tracking_ = RequestMouseNotices(m_hWnd, 1);
+        break;
+    case WM_MOUSEHOVER:
+        hover_ = TRUE;
+        Invalidate();
+        break;
+    case WM_MOUSELEAVE:
+        tracking_ = FALSE;
+        hover_ = FALSE;
+        Invalidate();
+        break;
+    case WM_ERASEBKGND:
+        return TRUE;
+    default:
+        break;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+BOOL CPngButton::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+    switch (message) {
+    case WM_CTLCOLORBTN:
+        TakeBackground();
+        *result = 0;
+        return TRUE;
+    case WM_DRAWITEM:
+        Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        *result = TRUE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void CPngButton::Draw(const DRAWITEMSTRUCT& item) {
+    if (!HasImages()) {
+        ::OutputDebugStringA("\r\nError -- PngButton pictures are not loaded");
+        return;
+    }
+    TakeBackground();
+    RECT client = GetClientRect();
+    HDC memory = ::CreateCompatibleDC(item.hDC);
+    HBITMAP canvas = ::CreateCompatibleBitmap(item.hDC, imageSize_.cx, imageSize_.cy);
+    HGDIOBJ previous = ::SelectObject(memory, canvas);
+    ::BitBlt(memory, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
+    DrawImageBlended(memory, images_[ChooseLook(item.itemState)].get(), 0, 0, imageSize_.cx, imageSize_.cy);
+    ::BitBlt(item.hDC, 0, 0, imageSize_.cx, imageSize_.cy, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, previous);
+    ::DeleteObject(canvas);
+    ::DeleteDC(memory);
+
+    if (showCaption_ && !caption_.empty()) {
+        SIZE size = {0, 0};
+        ::GetTextExtentPoint32A(item.hDC, caption_.c_str(), static_cast<int>(caption_.size()), &size);
+        int shift = (item.itemState & ODS_SELECTED) ? 1 : 0;
+        RECT text;
+        text.left = (item.rcItem.left + item.rcItem.right) / 2 - size.cx / 2 + shift;
+        text.top = (item.rcItem.top + item.rcItem.bottom) / 2 - size.cy / 2 + shift;
+        text.right = text.left + size.cx;
+        text.bottom = text.top + size.cy;
+        ::SetBkMode(item.hDC, TRANSPARENT);
+        ::SetTextColor(item.hDC, captionColor_);
+        if (item.itemState & ODS_DISABLED) {
+            ::DrawStateA(item.hDC, nullptr, nullptr, reinterpret_cast<LPARAM>(caption_.c_str()),
+                         static_cast<WPARAM>(caption_.size()), text.left, text.top, size.cx, size.cy,
+                         DST_TEXT | DSS_DISABLED);
+        } else {
+            ::DrawTextA(item.hDC, caption_.c_str(), static_cast<int>(caption_.size()), &text,
+                        DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+}

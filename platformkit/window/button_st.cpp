@@ -1,0 +1,120 @@
+#include "window/button_st.h"
+
+namespace {
+
+HBITMAP LoadBitmapResource(UINT id, SIZE* size) {
+    auto bitmap = static_cast<HBITMAP>(
+        ::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    BITMAP info = {};
+    if (bitmap && ::GetObjectA(bitmap, sizeof(info), &info)) {
+        size->cx = info.bmWidth;
+        size->cy = info.bmHeight;
+    } else {
+        size->cx = size->cy = 0;
+    }
+    return bitmap;
+}
+
+}  // namespace
+
+CButtonST::~CButtonST() {
+    Release(&hoverImage_);
+    Release(&normalImage_);
+}
+
+void CButtonST::Release(Image* image) {
+    if (image->bitmap) ::DeleteObject(image->bitmap);
+    *image = Image();
+}
+
+void CButtonST::PreSubclassWindow() { MakeOwnerDrawn(); }
+
+BOOL CButtonST::SetBitmaps(UINT hoverId, COLORREF hoverKey, UINT normalId, COLORREF normalKey) {
+    Release(&hoverImage_);
+    Release(&normalImage_);
+    hoverImage_.bitmap = LoadBitmapResource(hoverId, &hoverImage_.size);
+    hoverImage_.key = hoverKey;
+    normalImage_.bitmap = LoadBitmapResource(normalId, &normalImage_.size);
+    normalImage_.key = normalKey;
+    if (m_hWnd) Invalidate();
+    return normalImage_.bitmap != nullptr;
+}
+
+void CButtonST::SizeToContent() {
+    if (!m_hWnd || !normalImage_.bitmap) return;
+    ::SetWindowPos(m_hWnd, nullptr, 0, 0, normalImage_.size.cx, normalImage_.size.cy,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CButtonST::DrawTransparent(BOOL transparent) {
+    transparent_ = transparent;
+    if (m_hWnd) Invalidate();
+}
+
+LRESULT CButtonST::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        if (!hover_) {
+            hover_ = TRUE;
+            RequestMouseNotices(m_hWnd, HOVER_DEFAULT);
+            Invalidate(FALSE);
+        }
+        break;
+    case WM_MOUSELEAVE:
+        hover_ = FALSE;
+        Invalidate(FALSE);
+        break;
+    case WM_ERASEBKGND:
+        return 1;
+    default:
+        break;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+BOOL CButtonST::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+    if (message != WM_DRAWITEM) return FALSE;
+    Draw(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    *result = TRUE;
+    return TRUE;
+}
+
+void CButtonST::Draw(const DRAWITEMSTRUCT& item) {
+    RECT client = GetClientRect();
+    int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    HDC memory = ::CreateCompatibleDC(item.hDC);
+    HBITMAP canvas = ::CreateCompatibleBitmap(item.hDC, width, height);
+    HGDIOBJ previousCanvas = ::SelectObject(memory, canvas);
+
+    if (transparent_) {
+        PaintParentBackground(m_hWnd, memory);
+    } else {
+        ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+
+    const Image& image = (hover_ && hoverImage_.bitmap) ? hoverImage_ : normalImage_;
+    bool pressed = (item.itemState & ODS_SELECTED) != 0;
+    if (image.bitmap) {
+        HDC source = ::CreateCompatibleDC(item.hDC);
+        HGDIOBJ previous = ::SelectObject(source, image.bitmap);
+        int offset = pressed ? 1 : 0;
+        ::TransparentBlt(memory, offset, offset, image.size.cx, image.size.cy, source, 0, 0, image.size.cx,
+                         image.size.cy, image.key);
+        ::SelectObject(source, previous);
+        ::DeleteDC(source);
+    } else {
+        std::string caption = GetWindowText();
+        ::SetBkMode(memory, TRANSPARENT);
+        HGDIOBJ previousFont = ::SelectObject(memory, GetFont());
+        ::DrawTextA(memory, caption.c_str(), static_cast<int>(caption.size()), &client,
+                    DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        ::SelectObject(memory, previousFont);
+    }
+    if (drawBorder_) ::DrawEdge(memory, &client, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+
+    ::BitBlt(item.hDC, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, previousCanvas);
+    ::DeleteObject(canvas);
+    ::DeleteDC(memory);
+}

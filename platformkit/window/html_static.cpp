@@ -1,0 +1,137 @@
+#include "window/html_static.h"
+
+#include <vector>
+
+#include "window/markup_text.h"
+
+namespace {
+
+struct Segment {
+    std::string text;
+    COLORREF color;
+    int width;
+};
+
+struct VisualLine {
+    std::vector<Segment> segments;
+    int width = 0;
+    bool centered = false;
+};
+
+int TextWidth(HDC dc, const std::string& text) {
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    return size.cx;
+}
+
+// Lays the mark-up lines out into lines no wider than maxWidth (a single
+// character that is wider still gets a line of its own).
+std::vector<VisualLine> Layout(HDC dc, const std::vector<MarkupLine>& lines, int maxWidth) {
+    std::vector<VisualLine> visual;
+    for (const MarkupLine& line : lines) {
+        visual.emplace_back();
+        visual.back().centered = line.centered;
+        for (const MarkupRun& run : line.runs) {
+            std::string piece;
+            for (size_t i = 0; i < run.text.size();) {
+                size_t length = ::IsDBCSLeadByte(static_cast<BYTE>(run.text[i])) && i + 1 < run.text.size() ? 2 : 1;
+                std::string candidate = piece + run.text.substr(i, length);
+                if (visual.back().width + TextWidth(dc, candidate) > maxWidth &&
+                    (!piece.empty() || !visual.back().segments.empty())) {
+                    if (!piece.empty()) {
+                        int width = TextWidth(dc, piece);
+                        visual.back().segments.push_back(Segment{piece, run.color, width});
+                        visual.back().width += width;
+                    }
+                    bool centered = visual.back().centered;
+                    visual.emplace_back();
+                    visual.back().centered = centered;
+                    piece = run.text.substr(i, length);
+                } else {
+                    piece = candidate;
+                }
+                i += length;
+            }
+            if (!piece.empty()) {
+                int width = TextWidth(dc, piece);
+                visual.back().segments.push_back(Segment{piece, run.color, width});
+                visual.back().width += width;
+            }
+        }
+    }
+    return visual;
+}
+
+}  // namespace
+
+void CPPHtmlStatic::SetAlignment(BOOL centerHorizontally, BOOL centerVertically) {
+    centerHorizontally_ = centerHorizontally;
+    centerVertically_ = centerVertically;
+    if (m_hWnd) Invalidate();
+}
+
+void CPPHtmlStatic::SetTransparent(BOOL transparent) {
+    transparent_ = transparent;
+    if (m_hWnd) Invalidate();
+}
+
+LRESULT CPPHtmlStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(m_hWnd, &paint);
+        Paint(dc);
+        ::EndPaint(m_hWnd, &paint);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_SETTEXT: {
+        LRESULT result = Default();
+        Invalidate();
+        return result;
+    }
+    default:
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CPPHtmlStatic::Paint(HDC dc) {
+    RECT client = GetClientRect();
+    int width = client.right, height = client.bottom;
+    if (width <= 0 || height <= 0) return;
+    HDC memory = ::CreateCompatibleDC(dc);
+    HBITMAP canvas = ::CreateCompatibleBitmap(dc, width, height);
+    HGDIOBJ previousCanvas = ::SelectObject(memory, canvas);
+    if (transparent_) {
+        PaintParentBackground(m_hWnd, memory);
+    } else {
+        ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+
+    HFONT font = GetFont();
+    HGDIOBJ previousFont = ::SelectObject(memory, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    ::SetBkMode(memory, TRANSPARENT);
+    TEXTMETRICA metrics = {};
+    ::GetTextMetricsA(memory, &metrics);
+    int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+
+    std::vector<VisualLine> lines = Layout(memory, ParseMarkup(GetWindowText(), textColor_), width);
+    int total = lineHeight * static_cast<int>(lines.size());
+    int y = centerVertically_ ? (height - total) / 2 : 0;
+    for (const VisualLine& line : lines) {
+        int x = (centerHorizontally_ || line.centered) ? (width - line.width) / 2 : 0;
+        for (const Segment& segment : line.segments) {
+            ::SetTextColor(memory, segment.color);
+            ::TextOutA(memory, x, y, segment.text.c_str(), static_cast<int>(segment.text.size()));
+            x += segment.width;
+        }
+        y += lineHeight;
+    }
+
+    ::SelectObject(memory, previousFont);
+    ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
+    ::SelectObject(memory, previousCanvas);
+    ::DeleteObject(canvas);
+    ::DeleteDC(memory);
+}

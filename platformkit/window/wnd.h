@@ -1,0 +1,103 @@
+// The window layer: a C++ object behind a window handle. Messages of an
+// attached window reach the object's WindowProc; what it does not handle goes
+// on to the window's previous procedure (Default). Messages a parent receives
+// about a control (owner drawing, colour requests, notifications) are
+// reflected to the control's object first.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+class CWnd {
+public:
+    CWnd() = default;
+    virtual ~CWnd();
+    CWnd(const CWnd&) = delete;
+    CWnd& operator=(const CWnd&) = delete;
+
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+
+    // The object attached to a window by this layer, or null.
+    static CWnd* FromHandlePermanent(HWND hwnd);
+
+    // Attaches the object to an existing window (a control of a dialog
+    // template, usually) and routes the window's messages through it.
+    BOOL SubclassWindow(HWND hwnd);
+    BOOL SubclassDlgItem(UINT id, CWnd* parent);
+    HWND UnsubclassWindow();
+
+    // Called before a queued message is dispatched, for the window the
+    // message is for and each of its parents; TRUE consumes the message.
+    virtual BOOL PreTranslateMessage(MSG* msg);
+
+    // Plain wrappers of the Windows calls on m_hWnd.
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    HWND GetDlgItem(int id) const;
+    HWND GetParent() const;
+    int GetDlgCtrlID() const;
+    void SetWindowText(const std::string& text);
+    std::string GetWindowText() const;
+    BOOL MoveWindow(int x, int y, int width, int height, BOOL repaint = TRUE);
+    BOOL ShowWindow(int command);
+    BOOL IsWindowVisible() const;
+    BOOL IsWindowEnabled() const;
+    void Invalidate(BOOL erase = TRUE);
+    void UpdateWindow();
+    RECT GetClientRect() const;
+    RECT GetWindowRect() const;
+    // The window's rectangle in its parent's client coordinates.
+    RECT GetRectInParent() const;
+    void ModifyStyle(DWORD remove, DWORD add, UINT swpFlags = 0);
+    void ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags = 0);
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs);
+    BOOL KillTimer(UINT_PTR id);
+    void SetFont(HFONT font, BOOL redraw = TRUE);
+    HFONT GetFont() const;
+
+protected:
+    // Every message of the attached window. Overrides handle theirs and pass
+    // the rest to the base class.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // The previous procedure's handling of the message being processed.
+    LRESULT Default();
+    // The previous procedure's handling of a changed message.
+    LRESULT DefaultWith(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // A message the parent received about this control. Return TRUE with
+    // *result set to answer it in the parent's place; FALSE lets the parent
+    // handle it too.
+    virtual BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    // Called after the window is attached, before its first routed message.
+    virtual void PreSubclassWindow() {}
+
+    // Offers a parent's message to the control it concerns.
+    BOOL ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    void Attach(HWND hwnd, WNDPROC previous);
+
+private:
+    static LRESULT CALLBACK RoutingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void Detach();
+
+    WNDPROC previousProc_ = nullptr;
+    const MSG* currentMessage_ = nullptr;
+
+    friend class CDialog;
+};
+
+// Draws the parent's client area under the child into dc (at the child's
+// client origin), so that a control can draw itself over its parent's skin.
+// The parent paints through WM_PRINTCLIENT.
+void PaintParentBackground(HWND child, HDC dc);
+
+// Asks for WM_MOUSEHOVER after hoverMs of rest (HOVER_DEFAULT: the system's
+// hover time) and for WM_MOUSELEAVE. TRUE when the request was taken.
+BOOL RequestMouseNotices(HWND hwnd, DWORD hoverMs);
+
+// The module whose resources the program's windows and images use.
+HINSTANCE ResourceModule();
