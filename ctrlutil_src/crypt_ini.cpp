@@ -22,13 +22,22 @@ void CCryptIniOperate::SetFilePath(const std::string& path) { filePath_ = path; 
 
 unsigned long CCryptIniOperate::ReadString(const std::string& section, const std::string& key,
                                            std::string* value, const std::string& defaultText) {
-    const DWORD kCapacity = 1024;
-    std::vector<char> buffer(kCapacity, 0);
     std::string hexDefault = Encipher(defaultText);
     std::string hexSection = Encipher(section);
     std::string hexKey = Encipher(key);
-    DWORD n = GetPrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexDefault.c_str(),
-                                       buffer.data(), kCapacity, filePath_.c_str());
+    // The value is read whole, however long (the list of local accounts
+    // grows with every account): a read that fills the buffer is repeated
+    // with a larger one.
+    DWORD capacity = 1024;
+    std::vector<char> buffer;
+    DWORD n = 0;
+    for (;;) {
+        buffer.assign(capacity, 0);
+        n = GetPrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexDefault.c_str(), buffer.data(),
+                                     capacity, filePath_.c_str());
+        if (n + 1 < capacity || capacity >= (1u << 26)) break;
+        capacity *= 4;
+    }
     // Text that cannot be deciphered (empty, bad length, too long) reads as empty.
     std::string plain;
     DesDecryptText(buffer.data(), &plain);

@@ -32,6 +32,7 @@ wine_env_start() {
   fi
   _wine_real_user_folders
   [ $fresh = 1 ] && _wine_font_replacements
+  [ $fresh = 1 ] && _wine_unmanaged_windows
   return 0
 }
 
@@ -64,6 +65,15 @@ _wine_font_replacements() {
   done
   # regedit reads the file in the ANSI code page (936).
   iconv -f UTF-8 -t GBK "$reg" > "$reg.gbk" && mv "$reg.gbk" "$reg"
+  setsid "$WINE_LOADER" regedit /S "$(winepath_of "$reg")" </dev/null >/dev/null 2>&1 || true
+}
+
+# With no window manager on the virtual display, Wine waits two seconds for
+# one each time a window it handed to the manager is hidden; dialogs are
+# kept to Wine itself instead.
+_wine_unmanaged_windows() {
+  local reg="$WINEPREFIX/kestrin_x11.reg"
+  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n' > "$reg"
   setsid "$WINE_LOADER" regedit /S "$(winepath_of "$reg")" </dev/null >/dev/null 2>&1 || true
 }
 

@@ -34,6 +34,11 @@ LRESULT CStandardDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         if (frame && IsDragPoint(point)) ::PostMessageA(frame, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
         return Default();
     }
+    if (message == WM_PRINTCLIENT) {
+        // Controls drawn over the content ask for its background this way.
+        SendMessage(WM_ERASEBKGND, wParam, 0);
+        return 0;
+    }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 

@@ -1,0 +1,160 @@
+#include "uexitdlg.h"
+
+#include "crypt_ini.h"
+#include "resource.h"
+
+namespace {
+
+constexpr COLORREF kImageKey = RGB(192, 192, 192);
+constexpr UINT WM_REFRESH_NEVER_NOTICE = WM_USER + 102;
+
+void SetUpImageButton(CButtonST* button, UINT hover, UINT normal) {
+    button->SetBitmaps(hover, kImageKey, normal, kImageKey);
+    button->SizeToContent();
+    button->DrawBorder(FALSE);
+    button->DrawTransparent(TRUE);
+}
+
+}  // namespace
+
+CUExitDlg::CUExitDlg(int* result, CWnd* frame) : CStandardDialog(IDD_EXIT, frame), result_(result) {}
+
+CUExitDlg::~CUExitDlg() {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    if (backgroundDc_) {
+        ::SelectObject(backgroundDc_, previousBitmap_);
+        ::DeleteDC(backgroundDc_);
+    }
+    if (background_) ::DeleteObject(background_);
+}
+
+BOOL CUExitDlg::OnInitDialog() {
+    CStandardDialog::OnInitDialog();
+    closeButton_.SubclassDlgItem(IDC_EXIT_CLOSE, this);
+    okButton_.SubclassDlgItem(IDOK, this);
+    cancelButton_.SubclassDlgItem(IDCANCEL, this);
+    minimizeChoice_.SubclassDlgItem(IDC_EXIT_MINIMIZE, this);
+    exitChoice_.SubclassDlgItem(IDC_EXIT_QUIT, this);
+    neverNotice_.SubclassDlgItem(IDC_EXIT_NEVER_NOTICE, this);
+
+    SetUpImageButton(&closeButton_, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
+    SetUpImageButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
+    SetUpImageButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
+
+    HDC dc = ::GetDC(m_hWnd);
+    backgroundDc_ = ::CreateCompatibleDC(dc);
+    ::ReleaseDC(m_hWnd, dc);
+    background_ = static_cast<HBITMAP>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(IDB_EXIT_BACKGROUND),
+                                                    IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    BITMAP info = {};
+    if (background_ && ::GetObjectA(background_, sizeof(info), &info)) {
+        previousBitmap_ = ::SelectObject(backgroundDc_, background_);
+        backgroundSize_ = SIZE{info.bmWidth, info.bmHeight};
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, info.bmWidth, info.bmHeight,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    for (CDibRadioButton* choice : {&minimizeChoice_, &exitChoice_}) {
+        choice->SetBitmapId(IDB_RADIO_STRIP);
+        choice->SetGlyphSet(1);
+    }
+    if (exitType_ != 0) {
+        exitChoice_.SetCheck(1);
+    } else {
+        minimizeChoice_.SetCheck(1);
+    }
+    neverNotice_.SetBitmaps(IDB_CHECK_HOVER_CHECKED, IDB_CHECK_HOVER_UNCHECKED, IDB_CHECK_UNCHECKED_ALT,
+                            IDB_CHECK_CHECKED_ALT);
+
+    closeButton_.MoveWindow(313, 0, 27, 22);
+    okButton_.MoveWindow(180, 136, 70, 24);
+    cancelButton_.MoveWindow(260, 136, 70, 24);
+    ::MoveWindow(GetDlgItem(IDC_EXIT_QUESTION), 108, 41, 235, 20, TRUE);
+    minimizeChoice_.MoveWindow(108, 68, 235, 20);
+    exitChoice_.MoveWindow(108, 94, 235, 20);
+    neverNotice_.MoveWindow(10, 140, 110, 20);
+    return TRUE;
+}
+
+void CUExitDlg::OnConfirm() {
+    int exitType = minimizeChoice_.GetCheck() ? 0 : 1;
+    CCryptIniOperate ini;
+    ini.SetFilePath(iniPath_);
+    ini.WriteString("UserSet", "ExitType", std::to_string(exitType));
+    ini.WriteString("UserSet", "NeverNotice", std::to_string(neverNotice_.GetCheck() ? 1 : 0));
+    if (result_) *result_ = exitType == 1 ? kExitQuit : kExitMinimize;
+    CloseThroughFrame(IDOK);
+}
+
+BOOL CUExitDlg::OnCommand(UINT id, UINT code, HWND) {
+    if (code != BN_CLICKED) return FALSE;
+    switch (id) {
+    case IDOK:
+        OnConfirm();
+        return TRUE;
+    case IDCANCEL:
+    case IDC_EXIT_CLOSE:
+        if (result_) *result_ = kExitCancelled;
+        CloseThroughFrame(IDCANCEL);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CUExitDlg::IsDragPoint(POINT point) const {
+    // Only the title strip moves the pair.
+    return point.x >= 1 && point.x <= 341 && point.y >= 1 && point.y <= 29;
+}
+
+void CUExitDlg::PaintBackground(HDC dc) {
+    RECT client = GetClientRect();
+    ::BitBlt(dc, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
+}
+
+LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        HDC dc = ::BeginPaint(m_hWnd, &paint);
+        PaintBackground(dc);
+        ::EndPaint(m_hWnd, &paint);
+        return 0;
+    }
+    case WM_PRINTCLIENT:
+        PaintBackground(reinterpret_cast<HDC>(wParam));
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        LRESULT result = 0;
+        if (ReflectToChild(message, wParam, lParam, &result)) return result;
+        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+    }
+    case WM_REFRESH_NEVER_NOTICE: {
+        RECT box = {13, 136, 28, 151};
+        ::InvalidateRect(m_hWnd, &box, FALSE);
+        return 0;
+    }
+    default:
+        return CStandardDialog::WindowProc(message, wParam, lParam);
+    }
+}
+
+CUExitDlgProxy::CUExitDlgProxy(int* result, CWnd* parent)
+    : CTranslucentDialog(IDD_EXIT_FRAME, IDR_PNG_EXIT, parent), result_(result) {
+    BuildContent();
+}
+
+CStandardDialog* CUExitDlgProxy::CreateStandardDialog() { return new CUExitDlg(result_, this); }
+
+void CUExitDlgProxy::SetIniPath(const std::string& path) { Content()->SetIniPath(path); }
+void CUExitDlgProxy::SetExitType(int exitType) { Content()->SetExitType(exitType); }
+
+void CUExitDlgProxy::CloseDialog() {
+    CUExitDlg* content = Content();
+    if (content && content->m_hWnd) content->CloseThroughFrame(IDCANCEL);
+}

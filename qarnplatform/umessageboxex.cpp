@@ -1,0 +1,182 @@
+#include "umessageboxex.h"
+
+#include "message_box_hook.h"
+#include "resource.h"
+
+namespace {
+
+constexpr COLORREF kImageKey = RGB(192, 192, 192);
+
+struct ButtonImages {
+    UINT hover;
+    UINT normal;
+};
+
+void SetUpImageButton(CButtonST* button, ButtonImages images) {
+    button->SetBitmaps(images.hover, kImageKey, images.normal, kImageKey);
+    button->SizeToContent();
+    button->DrawBorder(FALSE);
+}
+
+}  // namespace
+
+CUMessageBoxEX::CUMessageBoxEX(const std::string& text, int* result, int buttonSet, CWnd* frame)
+    : CStandardDialog(IDD_MESSAGEBOX, frame), text_(text), result_(result), buttonSet_(buttonSet) {}
+
+CUMessageBoxEX::~CUMessageBoxEX() {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    if (font_) ::DeleteObject(font_);
+    if (background_) ::DeleteObject(background_);
+}
+
+void CUMessageBoxEX::SetOffset(int x, int y) { offset_ = POINT{x, y}; }
+
+BOOL CUMessageBoxEX::OnInitDialog() {
+    CStandardDialog::OnInitDialog();
+    textControl_.SubclassDlgItem(IDC_MESSAGEBOX_TEXT, this);
+    okButton_.SubclassDlgItem(IDOK, this);
+    cancelButton_.SubclassDlgItem(IDCANCEL, this);
+    retryButton_.SubclassDlgItem(IDC_MESSAGEBOX_RETRY, this);
+    closeButton_.SubclassDlgItem(IDC_MESSAGEBOX_CLOSE, this);
+
+    textControl_.SetWindowText(text_);
+    font_ = ::CreateFontA(9, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, "宋体");
+    textControl_.SetFont(font_, FALSE);
+    textControl_.SetAlignment(TRUE, TRUE);
+    LayoutButtons();
+
+    background_ = static_cast<HBITMAP>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(IDB_MESSAGEBOX_BACKGROUND),
+                                                    IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    BITMAP info = {};
+    if (background_ && ::GetObjectA(background_, sizeof(info), &info)) {
+        backgroundSize_ = SIZE{info.bmWidth, info.bmHeight};
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, info.bmWidth, info.bmHeight,
+                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    return TRUE;
+}
+
+void CUMessageBoxEX::LayoutButtons() {
+    okButton_.ShowWindow(SW_HIDE);
+    cancelButton_.ShowWindow(SW_HIDE);
+    retryButton_.ShowWindow(SW_HIDE);
+
+    textControl_.MoveWindow(1, 29, 220, 67);
+    textControl_.SetTransparent(TRUE);
+
+    SetUpImageButton(&okButton_, {IDB_OK_HOVER, IDB_OK_NORMAL});
+    okButton_.DrawTransparent(TRUE);
+    SetUpImageButton(&cancelButton_, {IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL});
+    cancelButton_.DrawTransparent(TRUE);
+    SetUpImageButton(&retryButton_, {IDB_RETRY_HOVER, IDB_RETRY_NORMAL});
+    retryButton_.DrawTransparent(TRUE);
+    SetUpImageButton(&closeButton_, {IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL});
+    closeButton_.MoveWindow(192, 0, 27, 22);
+    closeButton_.DrawTransparent(TRUE);
+
+    auto show = [](CButtonST* button, int x) {
+        button->MoveWindow(x, 106, 70, 24);
+        button->ShowWindow(SW_SHOW);
+    };
+    switch (buttonSet_) {
+    case kMessageBoxOk:
+        show(&okButton_, 75);
+        break;
+    case kMessageBoxOkCancel:
+        show(&okButton_, 30);
+        show(&cancelButton_, 119);
+        break;
+    case kMessageBoxRetryCancel:
+        show(&retryButton_, 30);
+        show(&cancelButton_, 119);
+        break;
+    default:
+        break;
+    }
+}
+
+BOOL CUMessageBoxEX::IsShown(UINT id) const {
+    HWND button = GetDlgItem(static_cast<int>(id));
+    return button && ::IsWindowVisible(button);
+}
+
+void CUMessageBoxEX::Answer(int value) {
+    if (result_) *result_ = value;
+}
+
+BOOL CUMessageBoxEX::OnCommand(UINT id, UINT code, HWND) {
+    if (code != BN_CLICKED) return FALSE;
+    // Enter and Esc arrive as OK and Cancel even when those buttons are
+    // hidden: Enter then does nothing, and Esc acts as the cross.
+    switch (id) {
+    case IDOK:
+        if (!IsShown(IDOK)) return TRUE;
+        Answer(kResultOk);
+        break;
+    case IDCANCEL:
+        if (IsShown(IDCANCEL)) Answer(kResultCancel);
+        break;
+    case IDC_MESSAGEBOX_RETRY:
+        if (!IsShown(IDC_MESSAGEBOX_RETRY)) return TRUE;
+        Answer(kResultRetry);
+        break;
+    case IDC_MESSAGEBOX_CLOSE:
+        break;
+    default:
+        return FALSE;
+    }
+    // Every way out is the content's cancel path.
+    CloseThroughFrame(IDCANCEL);
+    return TRUE;
+}
+
+LRESULT CUMessageBoxEX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) {
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (background_) {
+            HDC source = ::CreateCompatibleDC(dc);
+            HGDIOBJ previous = ::SelectObject(source, background_);
+            ::BitBlt(dc, 0, 0, backgroundSize_.cx, backgroundSize_.cy, source, 0, 0, SRCCOPY);
+            ::SelectObject(source, previous);
+            ::DeleteDC(source);
+        }
+        return TRUE;
+    }
+    return CStandardDialog::WindowProc(message, wParam, lParam);
+}
+
+CUMessageBoxEXProxy::CUMessageBoxEXProxy(const std::string& text, int* result, int buttonSet, CWnd* parent)
+    : CTranslucentDialog(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, parent),
+      text_(text),
+      result_(result),
+      buttonSet_(buttonSet) {
+    BuildContent();
+}
+
+CUMessageBoxEXProxy::CUMessageBoxEXProxy(const std::string& text, int* result, int buttonSet, HWND parent)
+    : CTranslucentDialog(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, parent),
+      text_(text),
+      result_(result),
+      buttonSet_(buttonSet) {
+    BuildContent();
+}
+
+CStandardDialog* CUMessageBoxEXProxy::CreateStandardDialog() {
+    return new CUMessageBoxEX(text_, result_, buttonSet_, this);
+}
+
+void CUMessageBoxEXProxy::SetOffset(int x, int y) {
+    static_cast<CUMessageBoxEX*>(GetStandardDialog())->SetOffset(x, y);
+}
+
+INT_PTR CUMessageBoxEXProxy::DoModal() {
+    int answer = 0;
+    if (AnswerMessageBoxByHook(text_, buttonSet_, &answer)) {
+        // Answers other than OK, Cancel and Retry stand for the cross.
+        if (result_ && answer >= kResultOk && answer <= kResultRetry) *result_ = answer;
+        return IDCANCEL;
+    }
+    CTranslucentDialog::DoModal();
+    return IDCANCEL;
+}
