@@ -17,6 +17,13 @@ public:
     // Non-zero on success; creates file, section and key as needed.
     int WriteString(const std::string& section, const std::string& key, const std::string& value);
 
+    // Values of any length, read whole (the list of local accounts grows
+    // past what the plain reads and writes carry). A missing value reads as
+    // empty; ReadLongString answers FALSE only when the text found cannot be
+    // deciphered.
+    bool ReadLongString(const std::string& section, const std::string& key, std::string* value);
+    int WriteLongString(const std::string& section, const std::string& key, const std::string& value);
+
 private:
     std::string filePath_;
 };

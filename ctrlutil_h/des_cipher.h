@@ -31,5 +31,10 @@ constexpr size_t kDesMaxHexChars = 512;
 int DesEncryptText(const std::string& text, std::string* out);
 int DesDecryptText(const std::string& hex, std::string* out);
 
+// The same without the length limits, for values that grow without bound
+// (the list of local accounts).
+int DesEncryptLongText(const std::string& text, std::string* out);
+int DesDecryptLongText(const std::string& hex, std::string* out);
+
 // Replaces the program-wide key text and returns the previous one.
 std::string SetDesKey(const std::string& keyText);

@@ -1,6 +1,7 @@
 // Image radio button: an 11 x 11 glyph cut from a strip bitmap, chosen by
 // the button's state, with its caption beside it. Checking one posts
-// WM_DIBRADIO_UNCHECK to the other members of its dialog group.
+// WM_DIBRADIO_UNCHECK to the other members of its dialog group (lParam: the
+// count of that check; a member checked after it keeps its check).
 #pragma once
 
 #include <string>
@@ -64,4 +65,5 @@ private:
     COLORREF shownTextColor_ = RGB(0, 0, 0);
     std::string caption_;
     BOOL transparent_ = TRUE;
+    LPARAM checkCount_ = 0;
 };

@@ -245,6 +245,24 @@ int DesDecryptText(const std::string& hex, std::string* out) {
     return 1;
 }
 
+int DesEncryptLongText(const std::string& text, std::string* out) {
+    std::vector<char> buffer(16 * ((text.size() + 7) / 8) + 1, 0);
+    CDesCipher cipher;
+    if (!cipher.EncryptToHex(text.c_str(), ProgramKey().c_str(), buffer.data())) return 0;
+    if (out) *out = buffer.data();
+    return 1;
+}
+
+int DesDecryptLongText(const std::string& hex, std::string* out) {
+    std::vector<char> scratch(hex.begin(), hex.end());
+    scratch.push_back('\0');
+    std::vector<char> buffer(hex.size() / 2 + 1, 0);
+    CDesCipher cipher;
+    if (!cipher.DecryptFromHex(scratch.data(), ProgramKey().c_str(), buffer.data())) return 0;
+    if (out) *out = buffer.data();
+    return 1;
+}
+
 std::string SetDesKey(const std::string& keyText) {
     std::string previous = ProgramKey();
     ProgramKey() = keyText;

@@ -2,6 +2,15 @@
 
 #include <vector>
 
+namespace {
+
+// Counts the moments a radio button became checked. An uncheck notice
+// carries the count of the check that sent it, so a notice that was still
+// queued when this button was checked later is not taken.
+LPARAM g_checkCount = 0;
+
+}  // namespace
+
 BOOL CDibRadioButton::Create(const std::string& caption, DWORD style, const RECT& rect, HWND parent, UINT id) {
     style = (style & ~static_cast<DWORD>(BS_TYPEMASK)) | BS_AUTORADIOBUTTON;
     HWND hwnd = ::CreateWindowExA(0, "BUTTON", caption.c_str(), style | WS_CHILD, rect.left, rect.top,
@@ -54,6 +63,7 @@ void CDibRadioButton::ApplyCheck(BOOL checked) {
     }
     // The other members of the group learn it by a posted message, so they
     // repaint after the click has been handled.
+    checkCount_ = ++g_checkCount;
     std::vector<HWND> met;
     HWND parent = GetParent();
     for (HWND hwnd = m_hWnd; hwnd;) {
@@ -64,7 +74,7 @@ void CDibRadioButton::ApplyCheck(BOOL checked) {
         hwnd = ::GetNextDlgGroupItem(parent, hwnd, FALSE);
     }
     for (HWND hwnd : met) {
-        if (hwnd != m_hWnd) ::PostMessageA(hwnd, WM_DIBRADIO_UNCHECK, 0, 0);
+        if (hwnd != m_hWnd) ::PostMessageA(hwnd, WM_DIBRADIO_UNCHECK, 0, checkCount_);
     }
     m_radioState = m_tRadioState = kChecked;
     Invalidate();
@@ -124,7 +134,7 @@ LRESULT CDibRadioButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         ApplyCheck(wParam != 0);
         return 0;
     case WM_DIBRADIO_UNCHECK:
-        if (checked_) {
+        if (checked_ && lParam >= checkCount_) {
             checked_ = FALSE;
             m_radioState = m_tRadioState = kUnchecked;
             Invalidate();

@@ -44,7 +44,7 @@ std::string CUsersListFile::Read() {
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
     std::string value;
-    ini.ReadString(kSection, kKey, &value, "");
+    ini.ReadLongString(kSection, kKey, &value);
     return value;
 }
 
@@ -52,7 +52,7 @@ BOOL CUsersListFile::PutFirst(const std::string& account) {
     std::string list = FileExists(path_) ? Read() : std::string();
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
-    return ini.WriteString(kSection, kKey, PutAccountFirst(list, account)) != 0;
+    return ini.WriteLongString(kSection, kKey, PutAccountFirst(list, account)) != 0;
 }
 
 std::string CUsersListFile::FirstAccount() { return FirstAccountOf(Read()); }
@@ -62,5 +62,5 @@ BOOL CUsersListFile::Drop(const std::string& account) {
     if (rest.empty()) return !FileExists(path_) || ::DeleteFileA(path_.c_str());
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
-    return ini.WriteString(kSection, kKey, rest) != 0;
+    return ini.WriteLongString(kSection, kKey, rest) != 0;
 }
