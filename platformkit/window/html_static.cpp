@@ -6,6 +6,20 @@
 
 namespace {
 
+// Chinese characters stay legible from cells of 12 pixels on; a smaller
+// font given to the control is drawn at that size in its own face.
+constexpr LONG kMinimumCellHeight = 12;
+
+HFONT LegibleCopy(HFONT font) {
+    LOGFONTA logical = {};
+    if (!font || !::GetObjectA(font, sizeof(logical), &logical)) return nullptr;
+    LONG height = logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight;
+    if (height == 0 || height >= kMinimumCellHeight) return nullptr;
+    logical.lfHeight = kMinimumCellHeight;
+    logical.lfWidth = 0;
+    return ::CreateFontIndirectA(&logical);
+}
+
 struct Segment {
     std::string text;
     COLORREF color;
@@ -110,7 +124,9 @@ void CPPHtmlStatic::Paint(HDC dc) {
     }
 
     HFONT font = GetFont();
-    HGDIOBJ previousFont = ::SelectObject(memory, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
+    HFONT legible = LegibleCopy(font);
+    HGDIOBJ previousFont =
+        ::SelectObject(memory, legible ? legible : font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(memory, TRANSPARENT);
     TEXTMETRICA metrics = {};
     ::GetTextMetricsA(memory, &metrics);
@@ -130,6 +146,7 @@ void CPPHtmlStatic::Paint(HDC dc) {
     }
 
     ::SelectObject(memory, previousFont);
+    if (legible) ::DeleteObject(legible);
     ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
     ::SelectObject(memory, previousCanvas);
     ::DeleteObject(canvas);

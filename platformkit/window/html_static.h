@@ -1,5 +1,6 @@
 // A static control that draws its window text as the simple mark-up of
-// markup_text.h, wrapping lines that are wider than the control.
+// markup_text.h, wrapping lines that are wider than the control. Fonts with
+// cells under 12 pixels are drawn at 12 so that Chinese text stays legible.
 #pragma once
 
 #include "window/wnd.h"

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Renders each dialog of the program under Wine on the virtual display and
+# saves a screenshot of it into build/x64/screenshots/, for people to look at.
+# Needs the 64-bit build (./scripts/test.sh or cmake --build build/x64).
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${KESTRIN_BUILD:-$ROOT/build}/x64
+OUT=$BUILD/screenshots
+GALLERY=$BUILD/bin/dialog_gallery.exe
+
+cmake --build "$BUILD" --target dialog_gallery >/dev/null
+mkdir -p "$OUT"
+
+# shellcheck source=wine_env.sh
+source "$ROOT/scripts/wine_env.sh"
+trap wine_env_stop EXIT
+wine_env_start "$BUILD"
+
+for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit; do
+  "$WINE_LOADER" "$GALLERY" "$name" 4000 </dev/null >/dev/null 2>&1 &
+  pid=$!
+  sleep 2.5
+  # The dialogs are centred on the 1280 x 1024 screen; the crop keeps a margin.
+  /usr/bin/import -window root -crop 480x320+400+352 +repage "$OUT/$name.png"
+  wait "$pid" || true
+  echo "$OUT/$name.png"
+done

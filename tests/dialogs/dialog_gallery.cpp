@@ -1,0 +1,60 @@
+// Shows one of the program's dialogs for a few seconds so that a person can
+// look at it (scripts/screenshots.sh captures the screen meanwhile).
+//   dialog_gallery.exe <name> [milliseconds]
+// names: msgbox-ok, msgbox-okcancel, msgbox-retrycancel, msgbox-cross, exit
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "uexitdlg.h"
+#include "umessageboxex.h"
+#include "window/gdiplus_image.h"
+
+namespace {
+
+DWORD g_closeAt = 0;
+
+void CALLBACK CloseWhenDue(HWND, UINT, UINT_PTR, DWORD) {
+    if (::GetTickCount() < g_closeAt) return;
+    // Ends whichever frame is open through its content's cancel path.
+    HWND content = ::GetActiveWindow();
+    if (auto* dialog = dynamic_cast<CStandardDialog*>(CWnd::FromHandlePermanent(content))) {
+        dialog->CloseThroughFrame(IDCANCEL);
+    } else {
+        ::PostQuitMessage(0);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string name = argc > 1 ? argv[1] : "msgbox-ok";
+    unsigned ms = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 3000;
+    CGdiplusSession gdiplus;
+    g_closeAt = ::GetTickCount() + ms;
+    ::SetTimer(nullptr, 0, 100, &CloseWhenDue);
+
+    int result = -1;
+    if (name == "exit") {
+        CUExitDlgProxy dialog(&result);
+        dialog.SetIniPath("");
+        dialog.SetExitType(0);
+        dialog.DoModal();
+    } else if (name == "msgbox-okcancel") {
+        CUMessageBoxEXProxy box("<center>确定要删除已下载的素材<br><font color=#FF0000>3</font> 个吗？</center>",
+                                &result, kMessageBoxOkCancel);
+        box.DoModal();
+    } else if (name == "msgbox-retrycancel") {
+        CUMessageBoxEXProxy box("网络连接失败，请检查网络设置后重试。", &result, kMessageBoxRetryCancel);
+        box.DoModal();
+    } else if (name == "msgbox-cross") {
+        CUMessageBoxEXProxy box("只有关闭按钮的提示框", &result, 3);
+        box.DoModal();
+    } else {
+        CUMessageBoxEXProxy box("素材安装成功！\n共安装 <font color=#FF0000>12</font> 个文件。", &result,
+                                kMessageBoxOk);
+        box.DoModal();
+    }
+    return 0;
+}
