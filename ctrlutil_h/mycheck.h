@@ -23,7 +23,7 @@ public:
     // Switches to drawing over the parent's pixels and takes them again.
     void RefreshBackground();
 
-    BOOL IsHover() const { return hover_; }
+    BOOL IsHover() const { return hover_.IsHover(); }
     // The bitmap the control draws in its current state.
     UINT GetShownBitmap() const;
 
@@ -36,9 +36,8 @@ private:
     void Draw(const DRAWITEMSTRUCT& item);
     void ReleaseBackground();
 
-    BOOL hover_ = FALSE;
+    CHoverState hover_{1};
     BOOL checked_ = FALSE;
-    BOOL tracking_ = FALSE;
     UINT hoverChecked_ = 0, hoverUnchecked_ = 0, normalUnchecked_ = 0, normalChecked_ = 0;
     BOOL transparent_ = FALSE;
     HDC backgroundDc_ = nullptr;

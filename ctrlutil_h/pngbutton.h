@@ -33,7 +33,7 @@ public:
 
     BOOL HasImages() const;
     SIZE GetImageSize() const { return imageSize_; }
-    BOOL IsHover() const { return hover_; }
+    BOOL IsHover() const { return hover_.IsHover(); }
     // Which image a draw in the given item state uses.
     Look ChooseLook(UINT itemState) const;
 
@@ -49,8 +49,7 @@ private:
     void EnsureTooltip();
 
     BOOL disabledLook_ = FALSE;
-    BOOL tracking_ = FALSE;
-    BOOL hover_ = FALSE;
+    CHoverState hover_{1};
     BOOL showCaption_ = FALSE;
     SIZE imageSize_ = {0, 0};
     COLORREF captionColor_ = RGB(0, 0, 0);

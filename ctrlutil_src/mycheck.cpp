@@ -18,7 +18,7 @@ void CMYCheck::SetCheck(int state) {
 }
 
 UINT CMYCheck::GetShownBitmap() const {
-    if (hover_) return checked_ ? hoverChecked_ : hoverUnchecked_;
+    if (hover_.IsHover()) return checked_ ? hoverChecked_ : hoverUnchecked_;
     return checked_ ? normalChecked_ : normalUnchecked_;
 }
 
@@ -39,19 +39,8 @@ void CMYCheck::ReleaseBackground() {
 }
 
 LRESULT CMYCheck::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (hover_.OnMessage(m_hWnd, message)) Invalidate();
     switch (message) {
-    case WM_MOUSEMOVE:
-        if (!tracking_) tracking_ = RequestMouseNotices(m_hWnd, 1);
-        break;
-    case WM_MOUSEHOVER:
-        hover_ = TRUE;
-        Invalidate();
-        break;
-    case WM_MOUSELEAVE:
-        hover_ = FALSE;
-        tracking_ = FALSE;
-        Invalidate();
-        break;
     case BM_GETCHECK:
         return checked_ ? BST_CHECKED : BST_UNCHECKED;
     case WM_DESTROY: {

@@ -77,7 +77,7 @@ void CPngButton::SetDisabledLook(BOOL disabled) {
 CPngButton::Look CPngButton::ChooseLook(UINT itemState) const {
     if (disabledLook_ || (itemState & ODS_DISABLED)) return kDisabled;
     if (itemState & ODS_SELECTED) return kPressed;
-    if (hover_) return kHover;
+    if (hover_.IsHover()) return kHover;
     return kNormal;
 }
 
@@ -137,22 +137,11 @@ LRESULT CPngButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         MSG relayed = {m_hWnd, message, wParam, lParam, 0, {0, 0}};
         ::SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
+    if (hover_.OnMessage(m_hWnd, message)) Invalidate();
     switch (message) {
     case WM_SETCURSOR:
         ::SetCursor(::LoadCursor(nullptr, IDC_HAND));
         return TRUE;
-    case WM_MOUSEMOVE:
-        if (!tracking_) tracking_ = RequestMouseNotices(m_hWnd, 1);
-        break;
-    case WM_MOUSEHOVER:
-        hover_ = TRUE;
-        Invalidate();
-        break;
-    case WM_MOUSELEAVE:
-        tracking_ = FALSE;
-        hover_ = FALSE;
-        Invalidate();
-        break;
     case WM_ERASEBKGND:
         return TRUE;
     default:

@@ -2,18 +2,11 @@
 
 #include "crypt_ini.h"
 #include "resource.h"
+#include "skin_button.h"
 
 namespace {
 
-constexpr COLORREF kImageKey = RGB(192, 192, 192);
 constexpr UINT WM_REFRESH_NEVER_NOTICE = WM_USER + 102;
-
-void SetUpImageButton(CButtonST* button, UINT hover, UINT normal) {
-    button->SetBitmaps(hover, kImageKey, normal, kImageKey);
-    button->SizeToContent();
-    button->DrawBorder(FALSE);
-    button->DrawTransparent(TRUE);
-}
 
 }  // namespace
 
@@ -37,9 +30,9 @@ BOOL CUExitDlg::OnInitDialog() {
     exitChoice_.SubclassDlgItem(IDC_EXIT_QUIT, this);
     neverNotice_.SubclassDlgItem(IDC_EXIT_NEVER_NOTICE, this);
 
-    SetUpImageButton(&closeButton_, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
-    SetUpImageButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
-    SetUpImageButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
+    SetUpSkinButton(&closeButton_, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
+    SetUpSkinButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
+    SetUpSkinButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
 
     HDC dc = ::GetDC(m_hWnd);
     backgroundDc_ = ::CreateCompatibleDC(dc);

@@ -2,23 +2,7 @@
 
 #include "message_box_hook.h"
 #include "resource.h"
-
-namespace {
-
-constexpr COLORREF kImageKey = RGB(192, 192, 192);
-
-struct ButtonImages {
-    UINT hover;
-    UINT normal;
-};
-
-void SetUpImageButton(CButtonST* button, ButtonImages images) {
-    button->SetBitmaps(images.hover, kImageKey, images.normal, kImageKey);
-    button->SizeToContent();
-    button->DrawBorder(FALSE);
-}
-
-}  // namespace
+#include "skin_button.h"
 
 CUMessageBoxEX::CUMessageBoxEX(const std::string& text, int* result, int buttonSet, CWnd* frame)
     : CStandardDialog(IDD_MESSAGEBOX, frame), text_(text), result_(result), buttonSet_(buttonSet) {}
@@ -65,15 +49,11 @@ void CUMessageBoxEX::LayoutButtons() {
     textControl_.MoveWindow(1, 29, 220, 67);
     textControl_.SetTransparent(TRUE);
 
-    SetUpImageButton(&okButton_, {IDB_OK_HOVER, IDB_OK_NORMAL});
-    okButton_.DrawTransparent(TRUE);
-    SetUpImageButton(&cancelButton_, {IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL});
-    cancelButton_.DrawTransparent(TRUE);
-    SetUpImageButton(&retryButton_, {IDB_RETRY_HOVER, IDB_RETRY_NORMAL});
-    retryButton_.DrawTransparent(TRUE);
-    SetUpImageButton(&closeButton_, {IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL});
+    SetUpSkinButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
+    SetUpSkinButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
+    SetUpSkinButton(&retryButton_, IDB_RETRY_HOVER, IDB_RETRY_NORMAL);
+    SetUpSkinButton(&closeButton_, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
     closeButton_.MoveWindow(192, 0, 27, 22);
-    closeButton_.DrawTransparent(TRUE);
 
     auto show = [](CButtonST* button, int x) {
         button->MoveWindow(x, 106, 70, 24);

@@ -186,20 +186,23 @@ RECT CWnd::GetRectInParent() const {
     return rect;
 }
 
-void CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
-    LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_STYLE);
-    ::SetWindowLongPtrA(m_hWnd, GWL_STYLE, (style & ~static_cast<LONG_PTR>(remove)) | add);
+namespace {
+
+void ModifyWindowLong(HWND hwnd, int index, DWORD remove, DWORD add, UINT swpFlags) {
+    LONG_PTR value = ::GetWindowLongPtrA(hwnd, index);
+    ::SetWindowLongPtrA(hwnd, index, (value & ~static_cast<LONG_PTR>(remove)) | add);
     if (swpFlags)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+        ::SetWindowPos(hwnd, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+}
+
+}  // namespace
+
+void CWnd::ModifyStyle(DWORD remove, DWORD add, UINT swpFlags) {
+    ModifyWindowLong(m_hWnd, GWL_STYLE, remove, add, swpFlags);
 }
 
 void CWnd::ModifyStyleEx(DWORD remove, DWORD add, UINT swpFlags) {
-    LONG_PTR style = ::GetWindowLongPtrA(m_hWnd, GWL_EXSTYLE);
-    ::SetWindowLongPtrA(m_hWnd, GWL_EXSTYLE, (style & ~static_cast<LONG_PTR>(remove)) | add);
-    if (swpFlags)
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, 0, 0,
-                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | swpFlags);
+    ModifyWindowLong(m_hWnd, GWL_EXSTYLE, remove, add, swpFlags);
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapseMs) { return ::SetTimer(m_hWnd, id, elapseMs, nullptr); }
@@ -230,6 +233,23 @@ BOOL RequestMouseNotices(HWND hwnd, DWORD hoverMs) {
     track.hwndTrack = hwnd;
     track.dwHoverTime = hoverMs;
     return ::TrackMouseEvent(&track);
+}
+
+bool CHoverState::OnMessage(HWND hwnd, UINT message) {
+    switch (message) {
+    case WM_MOUSEMOVE:
+        if (!tracking_) tracking_ = RequestMouseNotices(hwnd, hoverMs_);
+        return false;
+    case WM_MOUSEHOVER:
+        hover_ = TRUE;
+        return true;
+    case WM_MOUSELEAVE:
+        hover_ = FALSE;
+        tracking_ = FALSE;
+        return true;
+    default:
+        return false;
+    }
 }
 
 HINSTANCE ResourceModule() { return ::GetModuleHandleA(nullptr); }

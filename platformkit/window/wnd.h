@@ -99,5 +99,20 @@ void PaintParentBackground(HWND child, HDC dc);
 // hover time) and for WM_MOUSELEAVE. TRUE when the request was taken.
 BOOL RequestMouseNotices(HWND hwnd, DWORD hoverMs);
 
+// The hover look of a control: WM_MOUSEMOVE asks for the notices (once per
+// stay), WM_MOUSEHOVER sets it, WM_MOUSELEAVE clears it.
+class CHoverState {
+public:
+    explicit CHoverState(DWORD hoverMs) : hoverMs_(hoverMs) {}
+    // True when the look changed and the control should repaint.
+    bool OnMessage(HWND hwnd, UINT message);
+    BOOL IsHover() const { return hover_; }
+
+private:
+    DWORD hoverMs_;
+    BOOL hover_ = FALSE;
+    BOOL tracking_ = FALSE;
+};
+
 // The module whose resources the program's windows and images use.
 HINSTANCE ResourceModule();
