@@ -159,8 +159,7 @@ void CDibRadioButton::Draw(const DRAWITEMSTRUCT& item) {
     RECT client = GetClientRect();
 
     HDC strip = ::CreateCompatibleDC(dc);
-    auto bitmap = static_cast<HBITMAP>(
-        ::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(bitmapId_), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    HBITMAP bitmap = LoadBitmapResource(bitmapId_);
     HGDIOBJ previous = bitmap ? ::SelectObject(strip, bitmap) : nullptr;
 
     int top = (client.bottom - kGlyphSize) / 2;

@@ -89,8 +89,7 @@ void CMYCheck::Draw(const DRAWITEMSTRUCT& item) {
         ::BitBlt(dc, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
     }
 
-    auto bitmap = static_cast<HBITMAP>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(GetShownBitmap()),
-                                                    IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    HBITMAP bitmap = LoadBitmapResource(GetShownBitmap());
     if (bitmap) {
         HDC source = ::CreateCompatibleDC(dc);
         HGDIOBJ previous = ::SelectObject(source, bitmap);

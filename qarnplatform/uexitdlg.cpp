@@ -37,13 +37,10 @@ BOOL CUExitDlg::OnInitDialog() {
     HDC dc = ::GetDC(m_hWnd);
     backgroundDc_ = ::CreateCompatibleDC(dc);
     ::ReleaseDC(m_hWnd, dc);
-    background_ = static_cast<HBITMAP>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(IDB_EXIT_BACKGROUND),
-                                                    IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-    BITMAP info = {};
-    if (background_ && ::GetObjectA(background_, sizeof(info), &info)) {
+    background_ = LoadBitmapResource(IDB_EXIT_BACKGROUND, &backgroundSize_);
+    if (background_) {
         previousBitmap_ = ::SelectObject(backgroundDc_, background_);
-        backgroundSize_ = SIZE{info.bmWidth, info.bmHeight};
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, info.bmWidth, info.bmHeight,
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 

@@ -30,12 +30,9 @@ BOOL CUMessageBoxEX::OnInitDialog() {
     textControl_.SetAlignment(TRUE, TRUE);
     LayoutButtons();
 
-    background_ = static_cast<HBITMAP>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(IDB_MESSAGEBOX_BACKGROUND),
-                                                    IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-    BITMAP info = {};
-    if (background_ && ::GetObjectA(background_, sizeof(info), &info)) {
-        backgroundSize_ = SIZE{info.bmWidth, info.bmHeight};
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, info.bmWidth, info.bmHeight,
+    background_ = LoadBitmapResource(IDB_MESSAGEBOX_BACKGROUND, &backgroundSize_);
+    if (background_) {
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return TRUE;

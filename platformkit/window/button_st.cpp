@@ -1,22 +1,5 @@
 #include "window/button_st.h"
 
-namespace {
-
-HBITMAP LoadBitmapResource(UINT id, SIZE* size) {
-    auto bitmap = static_cast<HBITMAP>(
-        ::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
-    BITMAP info = {};
-    if (bitmap && ::GetObjectA(bitmap, sizeof(info), &info)) {
-        size->cx = info.bmWidth;
-        size->cy = info.bmHeight;
-    } else {
-        size->cx = size->cy = 0;
-    }
-    return bitmap;
-}
-
-}  // namespace
-
 CButtonST::~CButtonST() {
     Release(&hoverImage_);
     Release(&normalImage_);

@@ -252,4 +252,16 @@ bool CHoverState::OnMessage(HWND hwnd, UINT message) {
     }
 }
 
+HBITMAP LoadBitmapResource(UINT id, SIZE* size) {
+    auto bitmap = static_cast<HBITMAP>(
+        ::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR));
+    if (size) {
+        BITMAP info = {};
+        bool known = bitmap && ::GetObjectA(bitmap, sizeof(info), &info);
+        size->cx = known ? info.bmWidth : 0;
+        size->cy = known ? info.bmHeight : 0;
+    }
+    return bitmap;
+}
+
 HINSTANCE ResourceModule() { return ::GetModuleHandleA(nullptr); }

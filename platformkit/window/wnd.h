@@ -114,5 +114,9 @@ private:
     BOOL tracking_ = FALSE;
 };
 
+// A bitmap resource of the resource module (owned by the caller), with its
+// size when asked; null when it is missing.
+HBITMAP LoadBitmapResource(UINT id, SIZE* size = nullptr);
+
 // The module whose resources the program's windows and images use.
 HINSTANCE ResourceModule();

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         CUMessageBoxEXProxy box("网络连接失败，请检查网络设置后重试。", &result, kMessageBoxRetryCancel);
         box.DoModal();
     } else if (name == "msgbox-cross") {
-        CUMessageBoxEXProxy box("只有关闭按钮的提示框", &result, 3);
+        CUMessageBoxEXProxy box("这是一条较长的提示文字，用来查看提示框在一行放不下时如何自动换行；此框只有关闭按钮。", &result, 3);
         box.DoModal();
     } else {
         CUMessageBoxEXProxy box("素材安装成功！\n共安装 <font color=#FF0000>12</font> 个文件。", &result,
