@@ -9,6 +9,8 @@ namespace {
 // Chinese characters stay legible from cells of 12 pixels on; a smaller
 // font given to the control is drawn at that size in its own face.
 constexpr LONG kMinimumCellHeight = 12;
+// Lines keep this distance from the left and right edges.
+constexpr int kSideMargin = 8;
 
 HFONT LegibleCopy(HFONT font) {
     LOGFONTA logical = {};
@@ -132,11 +134,13 @@ void CPPHtmlStatic::Paint(HDC dc) {
     ::GetTextMetricsA(memory, &metrics);
     int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
 
-    std::vector<VisualLine> lines = Layout(memory, ParseMarkup(GetWindowText(), textColor_), width);
+    int textWidth = width > 4 * kSideMargin ? width - 2 * kSideMargin : width;
+    int left = (width - textWidth) / 2;
+    std::vector<VisualLine> lines = Layout(memory, ParseMarkup(GetWindowText(), textColor_), textWidth);
     int total = lineHeight * static_cast<int>(lines.size());
     int y = centerVertically_ ? (height - total) / 2 : 0;
     for (const VisualLine& line : lines) {
-        int x = (centerHorizontally_ || line.centered) ? (width - line.width) / 2 : 0;
+        int x = left + ((centerHorizontally_ || line.centered) ? (textWidth - line.width) / 2 : 0);
         for (const Segment& segment : line.segments) {
             ::SetTextColor(memory, segment.color);
             ::TextOutA(memory, x, y, segment.text.c_str(), static_cast<int>(segment.text.size()));
