@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -243,7 +244,12 @@ TEST_F(MaterialDatabase, FailingBatchCommitsNothing) {
 // write succeeds and no value is lost.
 TEST_F(MaterialDatabase, TwoThreadsWritingTheSameNewIdsLoseNothing) {
     helper.EnsureTable();
-    const int kIds = 25;
+    const int kIds = 60;
+    std::atomic<int> ready(0);
+    auto startTogether = [&ready] {
+        ++ready;
+        while (ready.load() < 2) std::this_thread::yield();
+    };
     auto idOf = [](int i) {
         char id[17];
         wsprintfA(id, "53301003%06d01", i);
@@ -253,10 +259,12 @@ TEST_F(MaterialDatabase, TwoThreadsWritingTheSameNewIdsLoseNothing) {
     std::vector<BOOL> statusResults(kIds, FALSE);
     std::thread names([&] {
         CMtDbDlTabHelper own;
+        startTogether();
         for (int i = 0; i < kIds; ++i) nameResults[static_cast<size_t>(i)] = own.SetName(idOf(i), "名字");
     });
     std::thread statuses([&] {
         CMtDbDlTabHelper own;
+        startTogether();
         for (int i = 0; i < kIds; ++i) statusResults[static_cast<size_t>(i)] = own.SetStatus(idOf(i), 5);
     });
     names.join();
