@@ -3,8 +3,10 @@
 //   CppSQLite3DB::ExecuteQuery / ExecuteScalar   SQL converted ANSI -> UTF-8
 //   CppSQLite3Statement::BindText                value converted ANSI -> UTF-8
 //   CppSQLite3Query::GetFieldValue               result converted UTF-8 -> ANSI
-// Everything else (Open, ExecuteDml, CompileStatement, GetTable,
-// GetStringField, table reads) hands SQLite's bytes through unconverted.
+// Everything else (ExecuteDml, CompileStatement, GetTable, GetStringField,
+// table reads) hands SQLite's bytes through unconverted.
+// The file name of Open is converted from ANSI to UTF-8 as well, so that
+// paths with Chinese folder names open the file they name.
 // Every error is thrown as CppSQLite3Exception by value.
 #pragma once
 
@@ -164,7 +166,7 @@ public:
     CppSQLite3DB(const CppSQLite3DB&) = delete;
     CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
 
-    // The path is handed to SQLite unconverted.
+    // The ANSI path is handed to SQLite in UTF-8.
     void Open(const char* file);
     void Close();
     bool IsOpen() const { return db_ != nullptr; }

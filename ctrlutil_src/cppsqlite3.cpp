@@ -479,7 +479,10 @@ void CppSQLite3DB::CheckDb() const {
 }
 
 void CppSQLite3DB::Open(const char* file) {
-    int result = sqlite3_open(file ? file : "", &db_);
+    // SQLite takes file names in UTF-8; the program's paths are ANSI, and a
+    // data root below a Chinese user name is not ASCII.
+    std::string utf8Path = AnsiToUtf8(file ? file : "");
+    int result = sqlite3_open(utf8Path.c_str(), &db_);
     if (result != SQLITE_OK) {
         CppSQLite3Exception error(result, db_ ? sqlite3_errmsg(db_) : "");
         sqlite3_close(db_);

@@ -2,10 +2,13 @@
 // converted between GBK and UTF-8.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <functional>
 #include <string>
 
 #include "cppsqlite3.h"
+#include "test_files.h"
 
 namespace {
 
@@ -116,6 +119,18 @@ TEST_F(SqliteClasses, TableReadsRowsAndChecksIndexes) {
     EXPECT_STREQ("a", table.GetFieldName(0));
     EXPECT_EQ(7, table.GetIntField("b"));
     EXPECT_EQ("CPPSQLITE_ERROR[1000]: Invalid row index requested", MessageOf([&] { table.SetRow(1); }));
+}
+
+TEST(SqliteFiles, AnsiPathWithChineseFoldersOpensTheFileItNames) {
+    testing_support::ScratchFolder scratch("sqlitepath");
+    std::string folder = scratch.File("素材乗");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    {
+        CppSQLite3DB db;
+        db.Open((folder + "\\Material.dat").c_str());
+        db.ExecuteDml("create table t(a)");
+    }
+    EXPECT_TRUE(testing_support::FileExists(folder + "\\Material.dat"));
 }
 
 TEST(SqliteExceptionNames, CodesHaveTheirStandardNames) {
