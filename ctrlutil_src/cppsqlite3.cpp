@@ -17,6 +17,15 @@ const int kDefaultBusyTimeoutMs = 60000;
     throw CppSQLite3Exception(code, db ? sqlite3_errmsg(db) : "");
 }
 
+// Destructors and assignments never raise.
+template <typename T>
+void FinalizeQuietly(T& object) {
+    try {
+        object.Finalize();
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- exception
@@ -80,10 +89,7 @@ CppSQLite3Query::CppSQLite3Query(const CppSQLite3Query& other)
 
 CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other) {
     if (this == &other) return *this;
-    try {
-        Finalize();
-    } catch (...) {
-    }
+    FinalizeQuietly(*this);
     db_ = other.db_;
     statement_ = other.statement_;
     eof_ = other.eof_;
@@ -93,12 +99,7 @@ CppSQLite3Query& CppSQLite3Query::operator=(const CppSQLite3Query& other) {
     return *this;
 }
 
-CppSQLite3Query::~CppSQLite3Query() {
-    try {
-        Finalize();
-    } catch (...) {
-    }
-}
+CppSQLite3Query::~CppSQLite3Query() { FinalizeQuietly(*this); }
 
 void CppSQLite3Query::CheckStatement() const {
     if (!statement_) ThrowWrapperError("Null Virtual Machine pointer");
@@ -342,22 +343,14 @@ CppSQLite3Statement::CppSQLite3Statement(const CppSQLite3Statement& other)
 
 CppSQLite3Statement& CppSQLite3Statement::operator=(const CppSQLite3Statement& other) {
     if (this == &other) return *this;
-    try {
-        Finalize();
-    } catch (...) {
-    }
+    FinalizeQuietly(*this);
     db_ = other.db_;
     statement_ = other.statement_;
     other.statement_ = nullptr;
     return *this;
 }
 
-CppSQLite3Statement::~CppSQLite3Statement() {
-    try {
-        Finalize();
-    } catch (...) {
-    }
-}
+CppSQLite3Statement::~CppSQLite3Statement() { FinalizeQuietly(*this); }
 
 void CppSQLite3Statement::CheckDb() const {
     if (!db_) ThrowWrapperError("Database not open");

@@ -46,7 +46,6 @@ public:
     std::string GetName() const { return packageName_; }
     std::string GetFoundName() const { return foundName_; }
     std::string GetUnpackedFolder() const { return unpackedFolder_; }
-    BOOL Unused() const { return FALSE; }
 
     // "%04d-%02d-%02d %02d:%02d", current UTC time.
     static std::string NowText();
