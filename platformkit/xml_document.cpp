@@ -56,6 +56,36 @@ bool HoldsDoctype(const std::string& bytes) {
     return false;
 }
 
+// Descriptions written on Chinese systems often declare "gb2312", which not
+// every MSXML reads (Wine's does not). Such text is turned into UTF-8 here,
+// through the Chinese code page, with its declaration changed to match.
+std::string ChineseToUtf8(const std::string& bytes) {
+    if (bytes.compare(0, 5, "<?xml") != 0) return bytes;
+    size_t end = bytes.find("?>");
+    if (end == std::string::npos) return bytes;
+    std::string declaration = bytes.substr(0, end);
+    size_t key = declaration.find("encoding");
+    if (key == std::string::npos) return bytes;
+    size_t open = declaration.find_first_of("\"'", key);
+    if (open == std::string::npos) return bytes;
+    size_t close = declaration.find(declaration[open], open + 1);
+    if (close == std::string::npos) return bytes;
+    std::string name = declaration.substr(open + 1, close - open - 1);
+    static const char* const kAliases[] = {"gb2312", "gbk", "cp936", "x-gbk", "windows-936"};
+    bool chinese = false;
+    for (const char* alias : kAliases) chinese = chinese || _stricmp(name.c_str(), alias) == 0;
+    if (!chinese) return bytes;
+
+    const int kChineseCodePage = 936;
+    int wideLength = MultiByteToWideChar(kChineseCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    if (wideLength <= 0) return bytes;
+    std::wstring wide(static_cast<size_t>(wideLength), L'\0');
+    MultiByteToWideChar(kChineseCodePage, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], wideLength);
+    std::string utf8 = WideToUtf8(wide);
+    // The declaration is ASCII, so it sits at the same place in the UTF-8 text.
+    return utf8.replace(open + 1, close - open - 1, "UTF-8");
+}
+
 }  // namespace
 
 CXmlDocument::CXmlDocument() : comStarted_(false), document_(nullptr), parent_(nullptr), current_(nullptr) {
@@ -112,12 +142,13 @@ bool CXmlDocument::LoadBytes(const std::string& bytes) {
 
     // The bytes go in as a byte array: MSXML then reads the encoding from
     // the declaration, and the file is not read a second time.
-    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(bytes.size()));
+    const std::string text = ChineseToUtf8(bytes);
+    SAFEARRAY* array = SafeArrayCreateVector(VT_UI1, 0, static_cast<ULONG>(text.size()));
     bool loaded = false;
     if (array) {
         void* data = nullptr;
         if (SUCCEEDED(SafeArrayAccessData(array, &data))) {
-            memcpy(data, bytes.data(), bytes.size());
+            memcpy(data, text.data(), text.size());
             SafeArrayUnaccessData(array);
             VARIANT source;
             VariantInit(&source);

@@ -22,7 +22,9 @@ public:
     // The file at the ANSI path. FALSE when it cannot be read, holds a DTD or
     // is not well-formed XML.
     bool Load(const std::string& path);
-    // XML text in its own encoding (its declaration, else UTF-8).
+    // XML text in its own encoding (its declaration, else UTF-8); text that
+    // declares the Chinese code page under any of its names is read through
+    // code page 936.
     bool LoadBytes(const std::string& bytes);
 
     // Starts again before the root element.

@@ -241,6 +241,16 @@ TEST_F(Descriptions, ValuesComeFromTheBaseInfoElements) {
     EXPECT_EQ("53301003", reader.ReadType(scratch.path()));
 }
 
+TEST_F(Descriptions, DescriptionsInGbkAreReadToo) {
+    MaterialSpec spec;
+    spec.name = "画笔'素材";  // GBK bytes
+    for (const char* encoding : {"GBK", "gb2312"}) {
+        spec.descriptionEncoding = encoding;
+        Write("info.xml", mtpackage::BuildDescription(spec));
+        EXPECT_EQ("画笔'素材", reader.ReadName(scratch.path())) << encoding;
+    }
+}
+
 TEST_F(Descriptions, MissingValuesAndTheOrderOfTypeElements) {
     Write("info.xml", "<BaseInfo><MtType>3</MtType><SoftType>433</SoftType><Name></Name></BaseInfo>");
     EXPECT_EQ("43301", reader.ReadType(scratch.path()));

@@ -139,7 +139,7 @@ std::string BuildZip(const std::vector<ZipItem>& items) {
 }
 
 std::string BuildDescription(const MaterialSpec& spec) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<BaseInfo>\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"" + spec.descriptionEncoding + "\"?>\n<BaseInfo>\n";
     xml += Element("Name", spec.name);
     xml += Element("Id", spec.id);
     xml += Element("guid", spec.guid);

@@ -23,7 +23,9 @@ struct ZipItem {
 std::string BuildZip(const std::vector<ZipItem>& items);
 
 struct MaterialSpec {
-    std::string name = "brush";  // Name of the description, UTF-8
+    std::string name = "brush";  // Name of the description, in descriptionEncoding
+    // The encoding the description declares; its texts are written as given.
+    std::string descriptionEncoding = "UTF-8";
     // The inner package's file name without ".mt", as stored in the outer
     // archive; empty: name. innerNameUtf8 false stores it as ANSI (GBK) bytes
     // without the UTF-8 flag.
@@ -39,7 +41,7 @@ struct MaterialSpec {
     std::vector<ZipItem> innerItems;  // the material's own files; empty: a default folder
 };
 
-// <BaseInfo> with the spec's elements, UTF-8.
+// <BaseInfo> with the spec's elements.
 std::string BuildDescription(const MaterialSpec& spec);
 // The inner ".mt" archive: innerItems, or a folder brush with one picture.
 std::string BuildInnerPackage(const MaterialSpec& spec);
