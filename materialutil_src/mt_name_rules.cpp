@@ -6,13 +6,17 @@
 
 namespace {
 
-// Upper-case UTF-16 with "\" separators and no trailing separator: GBK trail
-// bytes may equal "\" and the file system ignores case.
+// The full path in upper-case UTF-16 with "\" separators, "." and ".."
+// resolved and no trailing separator: GBK trail bytes may equal "\" and the
+// file system ignores case.
 std::wstring Canonical(const std::string& path) {
     std::wstring wide = AnsiToWide(path);
-    for (wchar_t& c : wide) {
-        if (c == L'/') c = L'\\';
-    }
+    if (wide.empty()) return wide;
+    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(wide.c_str(), size, &full[0], nullptr));
+    wide = full;
     while (!wide.empty() && wide.back() == L'\\') wide.pop_back();
     if (!wide.empty()) CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
     return wide;

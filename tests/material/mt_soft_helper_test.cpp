@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "drawing_programs.h"
 #include "mt_name_rules.h"
@@ -61,6 +62,23 @@ TEST(MaterialCodes, IdsAndNameStemsThatMayBecomePaths) {
     for (const auto& c : stems) EXPECT_EQ(c.safe, IsSafeNameStem(c.stem)) << c.stem;
     EXPECT_EQ("brush", NameStem("brush.large"));
     EXPECT_EQ("brush", NameStem("brush"));
+}
+
+TEST(MaterialCodes, RemovablePathsLieStrictlyInsideAndAboveNoProtectedFolder) {
+    const std::string base = "C:\\Docs\\Velmora\\Penrik Ver2 Settings";
+    const std::vector<std::string> guarded = {base + "\\Tone", base + "\\Tone\\Tovemar"};
+    const struct {
+        std::string path;
+        bool removable;
+    } cases[] = {
+        {base + "\\Tone\\dots", true},          {base + "\\tone\\TOVEMAR\\dots", true},
+        {base + "/Material/x", true},               {base, false},
+        {base + "\\", false},                     {base + "\\Tone", false},
+        {base + "\\TONE\\tovemar\\", false},  {base + "\\Tone\\..\\..\\x", false},
+        {base + "\\Tone\\dots\\..", false},   {base + " Old\\x", false},
+        {"C:\\Docs\\Velmora", false},           {"", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.removable, IsRemovableBelow(c.path, base, guarded)) << c.path;
 }
 
 TEST(MaterialCodes, KindsMapToTheirSubfolders) {
