@@ -22,7 +22,7 @@
 namespace {
 
 using mtpackage::Hostile;
-using mtpackage::MaterialSpec;
+using mtpackage::PackageRecipe;
 using mtpackage::ZipItem;
 using testing_support::FileExists;
 using testing_support::ReadWholeFile;
@@ -229,24 +229,24 @@ protected:
 };
 
 TEST_F(Descriptions, ValuesComeFromTheBaseInfoElements) {
-    MaterialSpec spec;
-    spec.name = u8"\u753b\u5e08'\u7b14\u5237";
-    spec.mtType = "3";
-    Write("info.xml", mtpackage::BuildDescription(spec));
+    PackageRecipe recipe;
+    recipe.name = u8"\u753b\u5e08'\u7b14\u5237";
+    recipe.mtType = "3";
+    Write("info.xml", mtpackage::BuildDescription(recipe));
     EXPECT_EQ("画师'笔刷", reader.ReadName(scratch.path()));
-    EXPECT_EQ(spec.guid, reader.ReadGuid(scratch.path()));
-    EXPECT_EQ(spec.id, reader.ReadId(scratch.path()));
+    EXPECT_EQ(recipe.guid, reader.ReadGuid(scratch.path()));
+    EXPECT_EQ(recipe.id, reader.ReadId(scratch.path()));
     EXPECT_EQ("10", reader.ReadScore(scratch.path()));
     EXPECT_EQ("1", reader.ReadVersion(scratch.path()));
     EXPECT_EQ("53301003", reader.ReadType(scratch.path()));
 }
 
 TEST_F(Descriptions, DescriptionsInGbkAreReadToo) {
-    MaterialSpec spec;
-    spec.name = "画笔'素材";  // GBK bytes
+    PackageRecipe recipe;
+    recipe.name = "画笔'素材";  // GBK bytes
     for (const char* encoding : {"GBK", "gb2312"}) {
-        spec.descriptionEncoding = encoding;
-        Write("info.xml", mtpackage::BuildDescription(spec));
+        recipe.descriptionEncoding = encoding;
+        Write("info.xml", mtpackage::BuildDescription(recipe));
         EXPECT_EQ("画笔'素材", reader.ReadName(scratch.path())) << encoding;
     }
 }
@@ -348,11 +348,11 @@ protected:
 };
 
 TEST_F(MaterialPackages, GeneratedPackageUnpacksIntoTheSettingsFolderAsLaidOut) {
-    MaterialSpec spec;
-    spec.name = u8"\u6c34\u5f69'\u7b14\u5237.v2";  // 水彩'笔刷.v2
-    spec.innerItems = {Item("brush/", ""), Item("brush/tip.png", "tip"), Item("brush/sub/", ""),
+    PackageRecipe recipe;
+    recipe.name = u8"\u6c34\u5f69'\u7b14\u5237.v2";  // 水彩'笔刷.v2
+    recipe.innerItems = {Item("brush/", ""), Item("brush/tip.png", "tip"), Item("brush/sub/", ""),
                        Item("brush/sub/grain.png", "grain"), Item("brush.ini", "ini")};
-    InstallOutcome outcome = Install(Save("5330120312345601.mtd", mtpackage::BuildMaterialPackage(spec)));
+    InstallOutcome outcome = Install(Save("5330120312345601.mtd", mtpackage::BuildMaterialPackage(recipe)));
     ASSERT_TRUE(outcome.extracted);
     ASSERT_TRUE(outcome.foundInner);
     ASSERT_TRUE(outcome.installed);
@@ -381,11 +381,11 @@ TEST_F(MaterialPackages, GeneratedPackageUnpacksIntoTheSettingsFolderAsLaidOut) 
 }
 
 TEST_F(MaterialPackages, InnerPackageNamedInGbkIsFound) {
-    MaterialSpec spec;
-    spec.name = u8"\u753b\u7b14";  // 画笔
-    spec.innerName = "画笔";       // GBK bytes, no UTF-8 flag
-    spec.innerNameUtf8 = false;
-    InstallOutcome outcome = Install(Save("5330120312345602.mtd", mtpackage::BuildMaterialPackage(spec)));
+    PackageRecipe recipe;
+    recipe.name = u8"\u753b\u7b14";  // 画笔
+    recipe.innerName = "画笔";       // GBK bytes, no UTF-8 flag
+    recipe.innerNameUtf8 = false;
+    InstallOutcome outcome = Install(Save("5330120312345602.mtd", mtpackage::BuildMaterialPackage(recipe)));
     EXPECT_TRUE(outcome.installed);
     EXPECT_TRUE(FileExists(settings + "\\Material\\尺子素材\\画笔\\brush\\brush.png"));
 }
@@ -412,7 +412,7 @@ TEST_F(MaterialPackages, MissingPackageShowsTheSystemError) {
 // recorded before is still there with its files, and the outcome is a clear
 // failure where the package cannot be installed.
 TEST_F(MaterialPackages, HostileVariantsWriteNothingOutsideAndLoseNoRecordedMaterial) {
-    MaterialSpec earlier;
+    PackageRecipe earlier;
     earlier.name = "earlier";
     earlier.id = "5330120300000001";
     ASSERT_TRUE(Install(Save("5330120300000001.mtd", mtpackage::BuildMaterialPackage(earlier))).installed);
@@ -422,16 +422,16 @@ TEST_F(MaterialPackages, HostileVariantsWriteNothingOutsideAndLoseNoRecordedMate
     int serial = 100;
     for (Hostile kind : mtpackage::AllHostileKinds()) {
         SCOPED_TRACE(mtpackage::HostileName(kind));
-        MaterialSpec spec;
-        spec.id = "53301203000" + std::to_string(++serial) + "01";
-        spec.name = "variant" + std::to_string(serial);  // a place of its own
-        InstallOutcome outcome = Install(Save(spec.id + ".mtd", mtpackage::BuildHostilePackage(kind, spec)));
+        PackageRecipe recipe;
+        recipe.id = "53301203000" + std::to_string(++serial) + "01";
+        recipe.name = "variant" + std::to_string(serial);  // a place of its own
+        InstallOutcome outcome = Install(Save(recipe.id + ".mtd", mtpackage::BuildHostilePackage(kind, recipe)));
 
         switch (kind) {
             case Hostile::Truncated:
             case Hostile::NotZip:
                 EXPECT_FALSE(outcome.extracted);
-                EXPECT_FALSE(FileExists(sorc + spec.id + "\\info.xml"));
+                EXPECT_FALSE(FileExists(sorc + recipe.id + "\\info.xml"));
                 break;
             case Hostile::MissingDescription:
                 EXPECT_TRUE(outcome.extracted);

@@ -25,25 +25,25 @@ int Usage() {
 
 int main(int argc, char** argv) {
     if (argc < 2) return Usage();
-    mtpackage::MaterialSpec spec;
+    mtpackage::PackageRecipe recipe;
     std::string variant;
     for (int i = 2; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         std::string value = argv[i + 1];
         if (option == "--variant") variant = value;
-        else if (option == "--name") spec.name = value;
-        else if (option == "--id") spec.id = value;
-        else if (option == "--soft") spec.softType = value;
-        else if (option == "--kind") spec.mtType = value;
-        else if (option == "--version") spec.version = value;
+        else if (option == "--name") recipe.name = value;
+        else if (option == "--id") recipe.id = value;
+        else if (option == "--soft") recipe.softType = value;
+        else if (option == "--kind") recipe.mtType = value;
+        else if (option == "--version") recipe.version = value;
         else return Usage();
     }
     std::string bytes;
     if (variant.empty()) {
-        bytes = mtpackage::BuildMaterialPackage(spec);
+        bytes = mtpackage::BuildMaterialPackage(recipe);
     } else {
         for (mtpackage::Hostile kind : mtpackage::AllHostileKinds()) {
-            if (variant == mtpackage::HostileName(kind)) bytes = mtpackage::BuildHostilePackage(kind, spec);
+            if (variant == mtpackage::HostileName(kind)) bytes = mtpackage::BuildHostilePackage(kind, recipe);
         }
         if (bytes.empty()) return Usage();
     }

@@ -42,8 +42,8 @@ std::string Element(const std::string& name, const std::string& value) {
     return "  <" + name + ">" + value + "</" + name + ">\n";
 }
 
-std::string InnerFileName(const MaterialSpec& spec) {
-    return (spec.innerName.empty() ? spec.name : spec.innerName) + ".mt";
+std::string InnerFileName(const PackageRecipe& recipe) {
+    return (recipe.innerName.empty() ? recipe.name : recipe.innerName) + ".mt";
 }
 
 bool IsAscii(const std::string& name) {
@@ -57,21 +57,21 @@ std::vector<ZipItem> DefaultInnerItems() {
     return {{"brush/", "", false, true}, {"brush/brush.png", "png", false, true}};
 }
 
-std::vector<ZipItem> OuterItems(const MaterialSpec& spec, const std::string& inner, bool withDescription) {
+std::vector<ZipItem> OuterItems(const PackageRecipe& recipe, const std::string& inner, bool withDescription) {
     std::vector<ZipItem> items;
-    if (withDescription) items.push_back({"info.xml", BuildDescription(spec), false, true});
+    if (withDescription) items.push_back({"info.xml", BuildDescription(recipe), false, true});
     ZipItem innerItem;
-    innerItem.name = InnerFileName(spec);
+    innerItem.name = InnerFileName(recipe);
     innerItem.data = inner;
-    innerItem.utf8Name = (spec.innerName.empty() || spec.innerNameUtf8) && !IsAscii(innerItem.name);
+    innerItem.utf8Name = (recipe.innerName.empty() || recipe.innerNameUtf8) && !IsAscii(innerItem.name);
     innerItem.deflate = false;  // ZIP in ZIP: stored, as packers do
     items.push_back(innerItem);
-    if (spec.thumbnail) items.push_back({"thumb.png", std::string("\x89PNG\r\n\x1a\n", 8) + "thumbnail", false, false});
+    if (recipe.thumbnail) items.push_back({"thumb.png", std::string("\x89PNG\r\n\x1a\n", 8) + "thumbnail", false, false});
     return items;
 }
 
-std::string InnerWith(const MaterialSpec& spec, const std::vector<ZipItem>& extra) {
-    MaterialSpec copy = spec;
+std::string InnerWith(const PackageRecipe& recipe, const std::vector<ZipItem>& extra) {
+    PackageRecipe copy = recipe;
     if (copy.innerItems.empty()) copy.innerItems = DefaultInnerItems();
     for (const ZipItem& item : extra) copy.innerItems.push_back(item);
     return BuildInnerPackage(copy);
@@ -138,56 +138,56 @@ std::string BuildZip(const std::vector<ZipItem>& items) {
     return archive;
 }
 
-std::string BuildDescription(const MaterialSpec& spec) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"" + spec.descriptionEncoding + "\"?>\n<BaseInfo>\n";
-    xml += Element("Name", spec.name);
-    xml += Element("Id", spec.id);
-    xml += Element("guid", spec.guid);
-    xml += Element("SoftType", spec.softType);
-    xml += Element("MtType", spec.mtType);
-    xml += Element("Score", spec.score);
-    if (!spec.version.empty()) xml += Element("Version", spec.version);
+std::string BuildDescription(const PackageRecipe& recipe) {
+    std::string xml = "<?xml version=\"1.0\" encoding=\"" + recipe.descriptionEncoding + "\"?>\n<BaseInfo>\n";
+    xml += Element("Name", recipe.name);
+    xml += Element("Id", recipe.id);
+    xml += Element("guid", recipe.guid);
+    xml += Element("SoftType", recipe.softType);
+    xml += Element("MtType", recipe.mtType);
+    xml += Element("Score", recipe.score);
+    if (!recipe.version.empty()) xml += Element("Version", recipe.version);
     xml += "</BaseInfo>\n";
     return xml;
 }
 
-std::string BuildInnerPackage(const MaterialSpec& spec) {
-    return BuildZip(spec.innerItems.empty() ? DefaultInnerItems() : spec.innerItems);
+std::string BuildInnerPackage(const PackageRecipe& recipe) {
+    return BuildZip(recipe.innerItems.empty() ? DefaultInnerItems() : recipe.innerItems);
 }
 
-std::string BuildMaterialPackage(const MaterialSpec& spec) {
-    return BuildZip(OuterItems(spec, BuildInnerPackage(spec), true));
+std::string BuildMaterialPackage(const PackageRecipe& recipe) {
+    return BuildZip(OuterItems(recipe, BuildInnerPackage(recipe), true));
 }
 
-std::string BuildHostilePackage(Hostile kind, const MaterialSpec& spec) {
+std::string BuildHostilePackage(Hostile kind, const PackageRecipe& recipe) {
     switch (kind) {
         case Hostile::ZipSlip:
-            return BuildZip(OuterItems(spec, InnerWith(spec, {{"../../escaped.txt", "x", false, true}}), true));
+            return BuildZip(OuterItems(recipe, InnerWith(recipe, {{"../../escaped.txt", "x", false, true}}), true));
         case Hostile::Backslash:
-            return BuildZip(OuterItems(spec, InnerWith(spec, {{"..\\..\\escaped.txt", "x", false, true}}), true));
+            return BuildZip(OuterItems(recipe, InnerWith(recipe, {{"..\\..\\escaped.txt", "x", false, true}}), true));
         case Hostile::AbsolutePath:
             return BuildZip(OuterItems(
-                spec, InnerWith(spec, {{"/escaped.txt", "x", false, true}, {"C:\\escaped.txt", "x", false, true}}),
+                recipe, InnerWith(recipe, {{"/escaped.txt", "x", false, true}, {"C:\\escaped.txt", "x", false, true}}),
                 true));
         case Hostile::Colon:
-            return BuildZip(OuterItems(spec, InnerWith(spec, {{"brush:escaped.txt", "x", false, true}}), true));
+            return BuildZip(OuterItems(recipe, InnerWith(recipe, {{"brush:escaped.txt", "x", false, true}}), true));
         case Hostile::EmptyName:
-            return BuildZip(OuterItems(spec, InnerWith(spec, {{"", "x", false, false}}), true));
+            return BuildZip(OuterItems(recipe, InnerWith(recipe, {{"", "x", false, false}}), true));
         case Hostile::Truncated: {
-            std::string whole = BuildMaterialPackage(spec);
+            std::string whole = BuildMaterialPackage(recipe);
             return whole.substr(0, whole.size() / 2);
         }
         case Hostile::NotZip:
             return "This is not a ZIP archive.\r\n";
         case Hostile::MissingDescription:
-            return BuildZip(OuterItems(spec, BuildInnerPackage(spec), false));
+            return BuildZip(OuterItems(recipe, BuildInnerPackage(recipe), false));
         case Hostile::Version2: {
-            MaterialSpec copy = spec;
+            PackageRecipe copy = recipe;
             copy.version = "2";
             return BuildMaterialPackage(copy);
         }
         case Hostile::CaseCollision: {
-            MaterialSpec copy = spec;
+            PackageRecipe copy = recipe;
             copy.innerItems = {{"Brush/", "", false, true},
                                {"Brush/a.png", "upper", false, true},
                                {"brush/a.png", "lower", false, true},
@@ -196,7 +196,7 @@ std::string BuildHostilePackage(Hostile kind, const MaterialSpec& spec) {
             return BuildMaterialPackage(copy);
         }
         case Hostile::OuterZipSlip: {
-            std::vector<ZipItem> items = OuterItems(spec, BuildInnerPackage(spec), true);
+            std::vector<ZipItem> items = OuterItems(recipe, BuildInnerPackage(recipe), true);
             items.push_back({"../../escaped.txt", "x", false, true});
             items.push_back({"..\\..\\escaped.txt", "x", false, true});
             return BuildZip(items);

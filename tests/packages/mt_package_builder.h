@@ -22,7 +22,7 @@ struct ZipItem {
 // A complete ZIP archive of the items, in the given order.
 std::string BuildZip(const std::vector<ZipItem>& items);
 
-struct MaterialSpec {
+struct PackageRecipe {
     std::string name = "brush";  // Name of the description, in descriptionEncoding
     // The encoding the description declares; its texts are written as given.
     std::string descriptionEncoding = "UTF-8";
@@ -41,13 +41,13 @@ struct MaterialSpec {
     std::vector<ZipItem> innerItems;  // the material's own files; empty: a default folder
 };
 
-// <BaseInfo> with the spec's elements.
-std::string BuildDescription(const MaterialSpec& spec);
+// <BaseInfo> with the recipe's elements.
+std::string BuildDescription(const PackageRecipe& recipe);
 // The inner ".mt" archive: innerItems, or a folder brush with one picture.
-std::string BuildInnerPackage(const MaterialSpec& spec);
+std::string BuildInnerPackage(const PackageRecipe& recipe);
 // The outer package: the description info.xml, the inner package
 // "<innerName>.mt" and an optional thumbnail.png.
-std::string BuildMaterialPackage(const MaterialSpec& spec);
+std::string BuildMaterialPackage(const PackageRecipe& recipe);
 
 enum class Hostile {
     ZipSlip,              // inner entry "../../escaped.txt"
@@ -63,9 +63,9 @@ enum class Hostile {
     OuterZipSlip,         // outer entry "../../escaped.txt"
 };
 
-// A package with the hostile trait on top of the spec. Every entry that
+// A package with the hostile trait on top of the recipe. Every entry that
 // tries to leave the target is named "escaped.txt" so tests can look for it.
-std::string BuildHostilePackage(Hostile kind, const MaterialSpec& spec);
+std::string BuildHostilePackage(Hostile kind, const PackageRecipe& recipe);
 std::vector<Hostile> AllHostileKinds();
 const char* HostileName(Hostile kind);
 
