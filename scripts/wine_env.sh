@@ -23,16 +23,11 @@ wine_env_start() {
 
   _wine_start_display
   setsid "$WINE_SERVER" -p </dev/null >/dev/null 2>&1 &
-  local fresh=0
-  [ -f "$WINEPREFIX/system.reg" ] || fresh=1
-  if [ $fresh = 1 ]; then
-    setsid "$WINE_LOADER" wineboot -i </dev/null >/dev/null 2>&1
-  else
-    setsid "$WINE_LOADER" wineboot </dev/null >/dev/null 2>&1
-  fi
+  local init=-i
+  [ -f "$WINEPREFIX/system.reg" ] && init=
+  setsid "$WINE_LOADER" wineboot $init </dev/null >/dev/null 2>&1
   _wine_real_user_folders
-  [ $fresh = 1 ] && _wine_font_replacements
-  [ $fresh = 1 ] && _wine_unmanaged_windows
+  _wine_prefix_settings
   return 0
 }
 
@@ -55,26 +50,26 @@ _wine_real_user_folders() {
   done
 }
 
-# Chinese dialog fonts map onto the CJK font installed by the setup.
-_wine_font_replacements() {
-  local reg="$WINEPREFIX/kestrin_fonts.reg"
-  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n' > "$reg"
-  local name
-  for name in 宋体 新宋体 SimSun NSimSun 微软雅黑 "Microsoft YaHei" 黑体 SimHei; do
-    printf '"%s"="WenQuanYi Micro Hei"\r\n' "$name" >> "$reg"
-  done
-  # regedit reads the file in the ANSI code page (936).
-  iconv -f UTF-8 -t GBK "$reg" > "$reg.gbk" && mv "$reg.gbk" "$reg"
-  setsid "$WINE_LOADER" regedit /S "$(winepath_of "$reg")" </dev/null >/dev/null 2>&1 || true
-}
-
-# With no window manager on the virtual display, Wine waits two seconds for
-# one each time a window it handed to the manager is hidden; dialogs are
-# kept to Wine itself instead.
-_wine_unmanaged_windows() {
-  local reg="$WINEPREFIX/kestrin_x11.reg"
-  printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n' > "$reg"
-  setsid "$WINE_LOADER" regedit /S "$(winepath_of "$reg")" </dev/null >/dev/null 2>&1 || true
+# Settings of the test prefix, applied whenever they change (a stamp holds
+# the checksum of what was applied last):
+# - Chinese dialog fonts map onto the CJK font installed by the setup;
+# - with no window manager on the virtual display, Wine waits two seconds
+#   for one each time a managed window is hidden, so windows stay Wine's own.
+_wine_prefix_settings() {
+  local reg="$WINEPREFIX/kestrin_settings.reg"
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    local name
+    for name in 宋体 新宋体 SimSun NSimSun 微软雅黑 "Microsoft YaHei" 黑体 SimHei; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$name"
+    done
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\r\n"Managed"="N"\r\n'
+  } | iconv -f UTF-8 -t GBK > "$reg"  # regedit reads the ANSI code page (936)
+  local stamp="$WINEPREFIX/.kestrin_settings" sum
+  sum=$(md5sum < "$reg")
+  [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$sum" ] && return 0
+  setsid "$WINE_LOADER" regedit /S "$(winepath_of "$reg")" </dev/null >/dev/null 2>&1 && echo "$sum" > "$stamp"
+  return 0
 }
 
 winepath_of() { printf 'Z:%s' "$(printf '%s' "$1" | tr '/' '\\')"; }
