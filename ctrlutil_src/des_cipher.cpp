@@ -225,26 +225,6 @@ int CDesCipher::DecryptFromHex(char* hex, const char* keyText, char* out) {
     return 1;
 }
 
-int DesEncryptText(const std::string& text, std::string* out) {
-    if (text.size() > kDesMaxPlainBytes) return 0;
-    std::vector<char> buffer(2048, 0);
-    CDesCipher cipher;
-    if (!cipher.EncryptToHex(text.c_str(), ProgramKey().c_str(), buffer.data())) return 0;
-    if (out) *out = buffer.data();
-    return 1;
-}
-
-int DesDecryptText(const std::string& hex, std::string* out) {
-    if (hex.size() > kDesMaxHexChars) return 0;
-    std::vector<char> scratch(hex.begin(), hex.end());
-    scratch.push_back('\0');
-    std::vector<char> buffer(512, 0);
-    CDesCipher cipher;
-    if (!cipher.DecryptFromHex(scratch.data(), ProgramKey().c_str(), buffer.data())) return 0;
-    if (out) *out = buffer.data();
-    return 1;
-}
-
 int DesEncryptLongText(const std::string& text, std::string* out) {
     std::vector<char> buffer(16 * ((text.size() + 7) / 8) + 1, 0);
     CDesCipher cipher;
@@ -261,6 +241,14 @@ int DesDecryptLongText(const std::string& hex, std::string* out) {
     if (!cipher.DecryptFromHex(scratch.data(), ProgramKey().c_str(), buffer.data())) return 0;
     if (out) *out = buffer.data();
     return 1;
+}
+
+int DesEncryptText(const std::string& text, std::string* out) {
+    return text.size() > kDesMaxPlainBytes ? 0 : DesEncryptLongText(text, out);
+}
+
+int DesDecryptText(const std::string& hex, std::string* out) {
+    return hex.size() > kDesMaxHexChars ? 0 : DesDecryptLongText(hex, out);
 }
 
 std::string SetDesKey(const std::string& keyText) {
