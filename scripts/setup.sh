@@ -13,6 +13,7 @@ PACKAGES=(
   wine64 xvfb x11-utils imagemagick fonts-wqy-microhei
   googletest tcl libz-mingw-w64-dev
   dpkg-dev libcpp-httplib-dev g++
+  libssl-dev pkg-config
 )
 
 log() { printf '[setup] %s\n' "$*"; }
