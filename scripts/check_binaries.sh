@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # check_binaries.sh DIR KIND [DIR KIND ...]: every .exe and .dll in DIR must
-# be of KIND as file(1) reports it ("PE32 " or "PE32+ ").
+# be of KIND as file(1) reports it ("PE32 " or "PE32+ "), and none may need
+# a mingw runtime DLL beside it.
 set -euo pipefail
 status=0
 while [ $# -ge 2 ]; do
@@ -11,6 +12,10 @@ while [ $# -ge 2 ]; do
     count=$((count + 1))
     if ! file -b "$f" | grep -q "^$kind"; then
       echo "wrong binary kind: $f: $(file -b "$f")" >&2
+      status=1
+    fi
+    if x86_64-w64-mingw32-objdump -p "$f" 2>/dev/null | grep -iE 'DLL Name: *(libgcc|libstdc|libwinpthread)' >&2; then
+      echo "needs a mingw runtime DLL: $f" >&2
       status=1
     fi
   done

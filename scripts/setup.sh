@@ -12,7 +12,7 @@ PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine64 xvfb x11-utils imagemagick fonts-wqy-microhei
   googletest tcl libz-mingw-w64-dev
-  dpkg-dev libcpp-httplib-dev g++
+  dpkg-dev libcpp-httplib-dev g++ locales
   libssl-dev pkg-config
 )
 
@@ -100,7 +100,19 @@ build_static_libs() {
   rm -rf "$obj"
 }
 
+# Wine takes code page 936 from the locale name alone, but it names files in
+# the Unix charset of the locale: without a real zh_CN.UTF-8 locale every
+# non-ASCII file name fails.
+ensure_chinese_locale() {
+  locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$' && return 0
+  log "generating the zh_CN.UTF-8 locale"
+  as_root sed -i 's/^# *zh_CN.UTF-8 UTF-8/zh_CN.UTF-8 UTF-8/' /etc/locale.gen
+  grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen || echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+  as_root locale-gen >/dev/null
+}
+
 install_packages
+ensure_chinese_locale
 fetch_sources
 make_amalgamation
 build_static_libs i686-w64-mingw32

@@ -1,0 +1,50 @@
+#include "file_utils.h"
+
+#include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+
+namespace {
+
+// The shell wants double-zero-terminated path lists.
+std::string ShellPathList(const std::string& path) { return path + std::string(2, '\0'); }
+
+bool ShellOperation(UINT operation, const std::string& from, const std::string& to) {
+    if (from.empty()) return false;
+    std::string fromList = ShellPathList(from);
+    std::string toList = ShellPathList(to);
+    SHFILEOPSTRUCTA op = {};
+    op.hwnd = nullptr;
+    op.wFunc = operation;
+    op.pFrom = fromList.c_str();
+    op.pTo = to.empty() ? nullptr : toList.c_str();
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;  // 0x210: no undo, so no recycle bin
+    return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
+}
+
+}  // namespace
+
+int EnsureFolderExists(const std::string& path) {
+    if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return 1;
+    // Create each missing parent in turn, from the top down.
+    for (size_t pos = path.find_first_of("\\/"); pos != std::string::npos;
+         pos = path.find_first_of("\\/", pos + 1)) {
+        std::string parent = path.substr(0, pos);
+        if (parent.empty() || parent.back() == ':') continue;
+        CreateDirectoryA(parent.c_str(), nullptr);
+    }
+    CreateDirectoryA(path.c_str(), nullptr);
+    return 1;
+}
+
+bool DeletePath(const std::string& path) { return ShellOperation(FO_DELETE, path, std::string()); }
+bool MovePath(const std::string& from, const std::string& to) { return ShellOperation(FO_MOVE, from, to); }
+bool CopyPath(const std::string& from, const std::string& to) { return ShellOperation(FO_COPY, from, to); }
+
+std::string GetMyDocumentsFolder() {
+    char path[MAX_PATH] = {0};
+    if (FAILED(SHGetFolderPathA(nullptr, CSIDL_PERSONAL, nullptr, SHGFP_TYPE_CURRENT, path))) {
+        return std::string();
+    }
+    return path;
+}
