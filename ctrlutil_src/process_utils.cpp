@@ -46,7 +46,9 @@ HWND FindWindowByTitleId(UINT stringId) { return FindWindowByTitle(LoadStringTex
 bool RunElevated(const std::string& program, const std::string& parameters) {
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
-    info.fMask = SEE_MASK_DEFAULT;
+    // Callers report a failed start themselves; the shell's own error box
+    // would only stop the calling thread.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
     info.hwnd = nullptr;
     info.lpVerb = IsVistaOrLater() ? "runas" : nullptr;
     info.lpFile = program.c_str();

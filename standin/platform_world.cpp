@@ -41,10 +41,7 @@ int PlatformWorld::Login(const std::string& name, const std::string& password, s
     if (account.state == AccountState::kLocked) return kLocked;
 
     auto previous = currentToken_.find(name);
-    if (previous != currentToken_.end()) {
-        liveTokens_.erase(previous->second);
-        endedTokens_[previous->second] = name;
-    }
+    if (previous != currentToken_.end()) liveTokens_.erase(previous->second);
     *token = NewToken(name);
     liveTokens_[*token] = name;
     currentToken_[name] = *token;
@@ -54,9 +51,7 @@ int PlatformWorld::Login(const std::string& name, const std::string& password, s
 
 std::string PlatformWorld::Heartbeat(const std::string& token) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (liveTokens_.count(token)) return "0";
-    endedTokens_.erase(token);
-    return "1";
+    return liveTokens_.count(token) ? "0" : "1";
 }
 
 void PlatformWorld::Logout(const std::string& token) {

@@ -51,7 +51,8 @@ public:
     void SetPrice(const std::string& itemType, long points);
 
     // Log-in: on success *token is a new token; an older session of the
-    // same account is ended (its next heartbeat is told to leave).
+    // same account is ended (its next heartbeat is told to leave). Only the
+    // live token of each account is kept, so memory stays bounded.
     int Login(const std::string& name, const std::string& password, std::string* token);
     // "0" while the token's session lives, "1" when it was ended or unknown.
     std::string Heartbeat(const std::string& token);
@@ -72,7 +73,6 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, Account> accounts_;
     std::map<std::string, std::string> liveTokens_;   // token -> account
-    std::map<std::string, std::string> endedTokens_;  // token -> account, kicked once
     std::map<std::string, std::string> currentToken_; // account -> token
     std::map<std::string, long> prices_{{"material", 10}, {"course", 20}};
     std::map<std::string, int> usage_;                // item id + "|" + count type
