@@ -99,7 +99,7 @@ TEST(ProcessTest, DrawingProgramsAtOnceOthersOnlyWithASecondCopy) {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
                                &startup, &process));
     bool seen = false;
     for (int i = 0; i < 100 && !seen; ++i, Sleep(50)) seen = CInterface::IsProcessRunning(self);
