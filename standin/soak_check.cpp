@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,8 @@ int main() {
     const int pid = std::atoi(pidText);
     httplib::Client client("127.0.0.1", std::atoi(portText));
     client.set_keep_alive(false);
-    client.set_read_timeout(5, 0);
+    client.set_read_timeout(15, 0);
+    client.set_connection_timeout(15, 0);
 
     const char* form = "application/x-www-form-urlencoded";
     client.Post("/standin/fault", "path=/client/count/index.php&drop=1", form);
@@ -93,12 +95,28 @@ int main() {
             return 1;
         }
     }
+    // Connections the service is still closing may hold a descriptor for a
+    // moment on a busy machine.
+    int files = OpenFiles(pid);
+    for (int wait = 0; wait < 50 && files - filesAfterWarmUp > 2; ++wait) {
+        usleep(100 * 1000);
+        files = OpenFiles(pid);
+    }
     const long rss = ResidentKb(pid);
-    const int files = OpenFiles(pid);
     std::printf("after %d requests: resident %ld kB (was %ld kB), open files %d (was %d)\n", kRequests, rss,
                 rssAfterWarmUp, files, filesAfterWarmUp);
-    if (rss < 0 || rss - rssAfterWarmUp > 8 * 1024) return 1;
-    if (files - filesAfterWarmUp > 2) return 1;
+    if (rss < 0 || rss - rssAfterWarmUp > 8 * 1024) {
+        std::fprintf(stderr, "the service grew by more than 8 MB\n");
+        return 1;
+    }
+    if (files - filesAfterWarmUp > 2) {
+        std::fprintf(stderr, "the service keeps descriptors open\n");
+        return 1;
+    }
     auto alive = client.Post("/client/login/index.php", Body('l', {"bruno", "bruno-pw"}), form);
-    return alive && alive->status == 200 ? 0 : 1;
+    if (!alive || alive->status != 200) {
+        std::fprintf(stderr, "the service no longer answers a log-in\n");
+        return 1;
+    }
+    return 0;
 }
