@@ -1,12 +1,4 @@
-# Cross build for Windows with the posix-thread mingw compilers
-# (the win32-thread ones have no std::mutex).
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows: the shipped deliverables.
 set(CMAKE_SYSTEM_PROCESSOR i686)
 set(KESTRIN_TRIPLET i686-w64-mingw32)
-set(CMAKE_C_COMPILER   ${KESTRIN_TRIPLET}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${KESTRIN_TRIPLET}-g++-posix)
-set(CMAKE_RC_COMPILER  ${KESTRIN_TRIPLET}-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/${KESTRIN_TRIPLET})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+include(${CMAKE_CURRENT_LIST_DIR}/toolchain-mingw-common.cmake)

@@ -13,6 +13,11 @@ int SplitString(const std::string& text, char separator, std::vector<std::string
 
 int CountMbcsChars(const std::string& text);
 
+// Byte positions of the single-byte characters of text that are one of
+// separators. A trail byte that happens to equal "\\" (possible in GBK) is
+// not a separator.
+std::vector<size_t> FindSeparators(const std::string& text, const char* separators);
+
 // From byte position start, whole characters until count are copied or the
 // text ends; count <= 0 copies everything. A lone lead byte at the end is
 // dropped.

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include "mbcs_text.h"
+
 namespace {
 
 // The shell wants double-zero-terminated path lists.
@@ -27,8 +29,7 @@ bool ShellOperation(UINT operation, const std::string& from, const std::string& 
 int EnsureFolderExists(const std::string& path) {
     if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return 1;
     // Create each missing parent in turn, from the top down.
-    for (size_t pos = path.find_first_of("\\/"); pos != std::string::npos;
-         pos = path.find_first_of("\\/", pos + 1)) {
+    for (size_t pos : FindSeparators(path, "\\/")) {
         std::string parent = path.substr(0, pos);
         if (parent.empty() || parent.back() == ':') continue;
         CreateDirectoryA(parent.c_str(), nullptr);

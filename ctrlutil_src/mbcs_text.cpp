@@ -1,5 +1,7 @@
 #include "mbcs_text.h"
 
+#include <cstring>
+
 namespace {
 
 bool IsLeadByte(char c) { return IsDBCSLeadByte(static_cast<BYTE>(c)) != FALSE; }
@@ -30,6 +32,18 @@ int CountMbcsChars(const std::string& text) {
         if (IsLeadByte(text[i]) && i + 1 < text.size()) ++i;
     }
     return count;
+}
+
+std::vector<size_t> FindSeparators(const std::string& text, const char* separators) {
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (IsLeadByte(text[i])) {
+            ++i;
+        } else if (text[i] != '\0' && std::strchr(separators, text[i])) {
+            positions.push_back(i);
+        }
+    }
+    return positions;
 }
 
 std::string MidMbcs(const std::string& text, int count, size_t start) {

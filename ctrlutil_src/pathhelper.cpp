@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "mbcs_text.h"
+
 namespace {
 
 const char kTempVariable[] = "%TEMP%";
@@ -54,8 +56,8 @@ std::string GetModuleFilePath(HMODULE module) {
 
 std::string GetModuleFolder(HMODULE module) {
     std::string path = GetModuleFilePath(module);
-    size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? path : path.substr(0, slash + 1);
+    std::vector<size_t> slashes = FindSeparators(path, "\\");
+    return slashes.empty() ? path : path.substr(0, slashes.back() + 1);
 }
 
 std::string ProductFolderOf(const std::string& path) {
@@ -67,11 +69,11 @@ std::string ProductFolderOf(const std::string& path) {
     if (bin != std::string::npos) return path.substr(0, bin + 1);
 
     // Back from the last character to the second: stop at the second backslash.
+    std::vector<size_t> slashes = FindSeparators(path, "\\");
     std::string result = path;
     int seen = 0;
-    for (size_t i = path.size(); i-- > 1;) {
-        if (path[i] != '\\') continue;
-        result = path.substr(0, i + 1);
+    for (auto it = slashes.rbegin(); it != slashes.rend() && *it >= 1; ++it) {
+        result = path.substr(0, *it + 1);
         if (++seen == 2) break;
     }
     return result;

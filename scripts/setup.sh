@@ -12,7 +12,7 @@ PACKAGES=(
   g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix
   wine64 xvfb x11-utils imagemagick fonts-wqy-microhei
   googletest tcl libz-mingw-w64-dev
-  dpkg-dev libcpp-httplib-dev g++ locales
+  dpkg-dev libcpp-httplib-dev g++ locales zlib1g-dev
   libssl-dev pkg-config
 )
 

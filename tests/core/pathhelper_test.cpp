@@ -54,6 +54,7 @@ TEST(ModulePaths, ProductFolderRule) {
         {"D:\\App\\sub\\x.exe", "D:\\App\\"},
         {"D:\\A\\bin\\B\\bin\\x.exe", "D:\\A\\bin\\B\\"},
         {"C:\\x.exe", "C:\\"},
+        {"D:\\App\\乗\\x.exe", "D:\\App\\"},  // a GBK trail byte equal to the backslash
         {"x.exe", "x.exe"},
     };
     for (const auto& c : cases) EXPECT_EQ(c.second, ProductFolderOf(c.first)) << c.first;

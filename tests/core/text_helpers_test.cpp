@@ -64,6 +64,14 @@ TEST(MbcsText, LoneLeadByteAtTheEndIsDropped) {
     EXPECT_EQ("ab", MidMbcs(text, 10, 0));
 }
 
+TEST(MbcsText, TrailBytesAreNeverSeparators) {
+    // 乗 is 0x81 0x5C in GBK: its second byte equals the backslash.
+    const std::string path = "C:\\乗\\x";
+    ASSERT_EQ('\\', path[4]);
+    EXPECT_EQ((std::vector<size_t>{2, 5}), FindSeparators(path, "\\"));
+    EXPECT_EQ((std::vector<size_t>{1, 3}), FindSeparators("a/b\\c", "\\/"));
+}
+
 TEST(MbcsText, CharHelpers) {
     EXPECT_EQ("ab", AppendCharCopy("a", 'b'));
     std::string text = "long";
@@ -110,7 +118,7 @@ TEST_F(Ellipsize, EndsWhenNothingFits) {
 
 TEST(FileUtils, EnsureFolderCreatesParents) {
     ScratchFolder scratch("ensure");
-    std::string deep = scratch.path() + "\\a\\b\\中文";
+    std::string deep = scratch.path() + "\\a\\乗\\中文";
     EXPECT_EQ(1, EnsureFolderExists(deep));
     EXPECT_TRUE(FileExists(deep)) << deep << " " << GetLastError();
     EXPECT_EQ(1, EnsureFolderExists(deep));  // already there

@@ -1,0 +1,98 @@
+// All access to the material database, Material\Material.dat with its table
+// Download. Every operation opens its own connection, does its work and
+// closes it; nothing is held between calls, so helpers on several threads
+// (and DVK_Material in another process) meet only in SQLite's file locking.
+// Every value from outside is bound as a statement parameter.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "db_field.h"
+#include "mt_dl_tab_struct.h"
+
+class CppSQLite3DB;
+class CppSQLite3Statement;
+
+class CMtDbDlSelectParam {
+public:
+    explicit CMtDbDlSelectParam(const std::string& id = std::string()) : id_(id) {}
+    virtual ~CMtDbDlSelectParam() = default;
+    const std::string& GetId() const { return id_; }
+    void SetId(const std::string& id) { id_ = id; }
+
+private:
+    std::string id_;
+};
+
+class CMtDbDlTabHelper {
+public:
+    CMtDbDlTabHelper();
+    virtual ~CMtDbDlTabHelper() = default;
+
+    // Schema and file.
+    std::string GetDbPath();
+    BOOL TableExists(const std::string& table);
+    BOOL ReadTableColumns(const std::string& table, CDbFieldContainer& columns);
+    void EnsureTable();
+    std::string BuildColumnDefs() const;
+    std::string BuildColumnList() const;
+    std::string BuildPlaceholders() const;
+
+    // Writing. Whole rows replace the row of the same Id.
+    BOOL WriteRecords(const CMtDlTabArray& records);
+    BOOL WriteRecord(CMtDlTabStruct record);
+    // One column of the row with the id; the row is created when missing.
+    BOOL SetStatus(const std::string& id, int status);
+    BOOL SetType(const std::string& id, const std::string& value);
+    BOOL SetGuid(const std::string& id, const std::string& value);
+    BOOL SetName(const std::string& id, const std::string& value);
+    BOOL SetUrl(const std::string& id, const std::string& value);  // enciphered by the caller
+    BOOL SetDate(const std::string& id, const std::string& value);
+    BOOL SetScore(const std::string& id, const std::string& value);  // enciphered by the caller
+    BOOL SetFilelist(const std::string& id, const std::string& value);
+    BOOL SetMtName(const std::string& id, const std::string& value);  // not stored
+    BOOL SetThumb(const std::string& id, const std::string& value);   // not stored
+
+    // Reading; rows are appended to what the array already holds.
+    BOOL SelectAll(CMtDlTabArray& records);
+    BOOL SelectAllByDate(CMtDlTabArray& records, BOOL descending);
+    BOOL SelectAllByName(CMtDlTabArray& records, BOOL descending);
+    // Rows whose Type begins with the decimal text of the code.
+    BOOL SelectByType(CMtDlTabArray& records, int typeCode);
+    BOOL SelectByTypeAndStatus(CMtDlTabArray& records, int typeCode, int status);
+    // Rows whose Id begins with the text.
+    BOOL SelectById(CMtDlTabArray& records, const std::string& idPrefix);
+    // The select of the row whose Id equals the parameter's id; the id is
+    // bound as its one parameter.
+    std::string SelectWithParam(const CMtDbDlSelectParam& param) const;
+    // Each record is replaced by its row, or set to status 1 when it has
+    // none. FALSE when a lookup failed (that record is left unchanged).
+    BOOL RefreshRecords(CMtDlTabArray& records);
+    int CountByStatus(int status);
+
+    // Deleting.
+    BOOL DeleteById(const std::string& id);
+    // FALSE when any of the deletes failed; all are tried.
+    BOOL DeleteRecords(const CMtDlTabArray& records);
+
+private:
+    typedef std::function<void(CppSQLite3Statement&)> Binder;
+
+    void DefineColumns();
+    void OpenDb(CppSQLite3DB& db);
+    void CreateTableIfMissing(CppSQLite3DB& db);
+    std::string SelectAllSql() const;
+    BOOL QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind);
+    BOOL ExecDml(const std::string& sql, const Binder& bind);
+    // Update of one column, or insert of the record when its row is missing,
+    // as one transaction.
+    BOOL ExecUpdate(const CMtDlTabStruct& record, const char* column, const Binder& bindValue);
+    BOOL SetTextColumn(const std::string& id, const char* column, const std::string& value,
+                       void (CMtDlTabStruct::*setter)(const std::string&));
+    void BindRecord(CppSQLite3Statement& statement, const CMtDlTabStruct& record) const;
+
+    CDbFieldContainer columns_;
+};

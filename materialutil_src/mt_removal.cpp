@@ -1,0 +1,157 @@
+#include "mt_removal.h"
+
+#include "file_utils.h"
+#include "mt_db_tab_helper.h"
+#include "mt_name_rules.h"
+#include "mt_soft_helper.h"
+#include "pathhelper.h"
+
+namespace {
+
+const char* const kKindRoots[] = {"\\Tool", "\\Material", "\\Tone", "\\Tone\\Tovemar"};
+
+bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// The installed place of a material when it may be removed: its name is a
+// plain stem and the place lies inside the settings folder, below every kind
+// folder. Empty otherwise.
+std::string RemovablePlace(const std::string& type, const std::string& name) {
+    if (!IsSafeNameStem(NameStem(name))) return std::string();
+    CMtSoftHelper helper;
+    std::string place;
+    if (!helper.GetInstalledPath(place, type, name)) return std::string();
+    const int program = helper.GetProgramCode(type);
+    std::string settings;
+    if (!helper.GetSettingsFolder(settings, program)) return std::string();
+    if (!IsRemovableBelow(place, settings, ProtectedSettingsFolders(program, settings))) return std::string();
+    return place;
+}
+
+bool DeleteIfPresent(const std::string& path) { return !EntryExists(path) || DeletePath(path); }
+
+bool FolderIsEmpty(const std::string& folder) {
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return false;
+    bool empty = true;
+    do {
+        std::string entry = found.cFileName;
+        if (entry != "." && entry != "..") empty = false;
+    } while (empty && FindNextFileA(search, &found));
+    FindClose(search);
+    return empty;
+}
+
+// Deletes every entry of the folder that matches <stem>.*
+void DeleteStemMatches(const std::string& folder, const std::string& stem) {
+    std::vector<std::string> matches;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\" + stem + ".*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::string entry = found.cFileName;
+        if (entry != "." && entry != "..") matches.push_back(entry);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    for (const std::string& entry : matches) {
+        if (IsSafeNameStem(entry)) DeletePath(folder + "\\" + entry);
+    }
+}
+
+std::string CutTrailingSlash(std::string item) {
+    while (!item.empty() && (item.back() == '/' || item.back() == '\\')) item.pop_back();
+    return item;
+}
+
+}  // namespace
+
+std::vector<std::string> ProtectedSettingsFolders(int programCode, const std::string& settingsFolder) {
+    std::vector<std::string> folders;
+    folders.push_back(settingsFolder);
+    for (const char* root : kKindRoots) folders.push_back(settingsFolder + root);
+    // Kinds 1 to 502 name every distinct kind folder (kinds above 502 share
+    // the tone folder of 502).
+    CMtSoftHelper helper;
+    for (int kind = 1; kind <= 502; ++kind) {
+        CMtSoftParam param;
+        param.SetProgramCode(programCode);
+        param.SetKind(kind);
+        std::string subfolder;
+        helper.GetToolFolderName(param, subfolder);
+        if (!subfolder.empty()) folders.push_back(settingsFolder + subfolder);
+    }
+    return folders;
+}
+
+BOOL DeleteInstalledMaterial(const std::string& type, const std::string& name) {
+    std::string place = RemovablePlace(type, name);
+    if (place.empty()) return FALSE;
+    return DeleteIfPresent(place) ? TRUE : FALSE;
+}
+
+BOOL DeleteListedFiles(const std::string& type, const std::string& name, const std::string& fileList) {
+    std::string place = RemovablePlace(type, name);
+    if (place.empty()) return FALSE;
+
+    std::string firstItem;
+    size_t start = 0;
+    while (start < fileList.size()) {
+        size_t end = fileList.find(':', start);
+        if (end == std::string::npos) end = fileList.size();
+        std::string item = CutTrailingSlash(fileList.substr(start, end - start));
+        if (start == 0) firstItem = item;
+        if (IsSafeNameStem(item)) DeleteIfPresent(place + "\\" + item);
+        start = end + 1;
+    }
+    std::string stem = NameStem(firstItem);
+    if (IsSafeNameStem(stem)) DeleteStemMatches(place, stem);
+    if (EntryExists(place) && FolderIsEmpty(place)) RemoveDirectoryA(place.c_str());
+    return TRUE;
+}
+
+BOOL DeleteSourceFolder(const std::string& id) {
+    if (!IsValidMaterialId(id)) return FALSE;
+    std::string folder = GetMtDownloadFolder(id);
+    if (!IsRemovableBelow(folder, GetMtSorcFolder(), std::vector<std::string>())) return FALSE;
+    return DeleteIfPresent(folder) ? TRUE : FALSE;
+}
+
+namespace {
+
+BOOL RemoveRows(const CMtDlTabArray& rows, std::vector<std::string>& ids, BOOL removeInstalled, bool onlyListed) {
+    ids.clear();
+    for (const CMtDlTabStruct& row : rows) {
+        if (removeInstalled) {
+            if (onlyListed) DeleteListedFiles(row.GetType(), row.GetName(), row.GetFilelist());
+            else DeleteInstalledMaterial(row.GetType(), row.GetName());
+        }
+        DeleteSourceFolder(row.GetId());
+        ids.push_back(row.GetId());
+    }
+    CMtDbDlTabHelper db;
+    return db.DeleteRecords(rows);
+}
+
+}  // namespace
+
+BOOL DeleteAllOfType(int programCode, std::vector<std::string>& ids, BOOL removeInstalled) {
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper db;
+    if (!db.SelectByType(rows, programCode)) return FALSE;
+    return RemoveRows(rows, ids, removeInstalled, false);
+}
+
+BOOL DeleteUninstallingOfType(int programCode, std::vector<std::string>& ids, BOOL removeInstalled) {
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper db;
+    if (!db.SelectByTypeAndStatus(rows, programCode, kMtStatusUninstalling)) return FALSE;
+    return RemoveRows(rows, ids, removeInstalled, true);
+}
+
+BOOL DeleteMaterialsByType(int programCode, std::vector<std::string>& ids) {
+    return DeleteAllOfType(programCode, ids, TRUE);
+}
+
+BOOL DeleteMaterialsByTypeAndStatus(int programCode, std::vector<std::string>& ids) {
+    return DeleteUninstallingOfType(programCode, ids, TRUE);
+}

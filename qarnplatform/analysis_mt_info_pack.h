@@ -1,0 +1,62 @@
+// Taking material packages apart: the outer package (description and inner
+// ".mt" package) into the material's download folder, and the inner package
+// into a drawing program's folder with the list of what was written.
+//
+// Every entry name goes through the ZIP utilities' rule first: a name that
+// could climb out of the target folder is refused, never cleaned up.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Unpacks every safe entry under the folder. FALSE when the archive cannot
+// be opened or read or the folder cannot be used; refused and unwritable
+// entries are skipped.
+BOOL UnzipAll(const std::string& archivePath, const std::string& folder);
+
+// Unpacks an inner package into the folder; a top-level folder or file that
+// would collide with an existing entry (compared without regard to case, as
+// the file system does) gets a free numbered name. Appends to fileList the
+// top-level names written, joined with ":". FALSE when the archive cannot be
+// opened or read, or when nothing at all could be written.
+BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList);
+
+// The path itself when its last component is free in its folder, else the
+// first free numbered variant: brush -> brush(1) -> brush(2), brush.ini ->
+// brush(1).ini. Empty when no free name is found.
+std::string UniquePath(const std::string& path);
+
+class CAnalysisMtInfoPack {
+public:
+    virtual ~CAnalysisMtInfoPack() = default;
+
+    void SetPackageFile(const std::string& path, const std::string& fileName);
+    // The folder text ends with "\".
+    void SetTargetFolder(const std::string& folder);
+
+    // Unpacks the package into <target folder><package name>.
+    BOOL Extract();
+    BOOL ParseName();
+    BOOL UnzipToFolder();
+    // Looks for <unpacked folder>\*.mt.
+    BOOL FindPackage();
+
+    std::string GetName() const { return packageName_; }
+    std::string GetFoundName() const { return foundName_; }
+    std::string GetUnpackedFolder() const { return unpackedFolder_; }
+
+    // "%04d-%02d-%02d %02d:%02d", current UTC time.
+    static std::string NowText();
+    // TRUE for an existing file or folder; else shows the system error.
+    static BOOL FileExists(const std::string& path);
+    static void ShowLastError();
+
+private:
+    std::string packagePath_;
+    std::string targetFolder_;
+    std::string unpackedFolder_;
+    std::string packageName_;
+    std::string foundName_;
+};
