@@ -13,6 +13,7 @@ PACKAGES=(
   wine64 xvfb x11-utils imagemagick fonts-wqy-microhei
   googletest tcl libz-mingw-w64-dev
   dpkg-dev libcpp-httplib-dev g++ locales zlib1g-dev python3
+  libssl-dev pkg-config
 )
 
 log() { printf '[setup] %s\n' "$*"; }

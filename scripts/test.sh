@@ -18,7 +18,8 @@ build_tree() {
 echo "== 32-bit Windows build (deliverables)"
 build_tree "$BUILD/i686" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-i686-w64-mingw32.cmake"
 echo "== 64-bit Windows build (runs under Wine)"
-build_tree "$BUILD/x64" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64-w64-mingw32.cmake"
+build_tree "$BUILD/x64" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64-w64-mingw32.cmake" \
+  -DKESTRIN_STANDIN="$BUILD/host/bin/standin" -DKESTRIN_STANDIN_SOAK="$BUILD/host/bin/standin_soak"
 echo "== native build (portable code, stand-in service)"
 build_tree "$BUILD/host"
 

@@ -1,0 +1,24 @@
+// Single running copy, window search, elevated start and a wait that keeps
+// the calling thread's windows responsive.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// True when this is the first running copy: creates the named mutex (owned)
+// and keeps it for the life of the process. Otherwise brings the first
+// top-level window titled with one of the string-table titles to the front,
+// and returns false.
+bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& titleIds);
+
+HWND FindWindowByTitle(const std::string& title);
+HWND FindWindowByTitleId(UINT stringId);
+
+// Starts the program with administrator rights ("runas"); true when the
+// system started it.
+bool RunElevated(const std::string& program, const std::string& parameters);
+
+// Dispatches this thread's window messages until the time has passed.
+int WaitPumpingMessages(DWORD milliseconds);

@@ -1,0 +1,70 @@
+#include "process_utils.h"
+
+#include <shellapi.h>
+
+namespace {
+
+std::string LoadStringText(UINT id) {
+    char buffer[512] = {};
+    LoadStringA(GetModuleHandleA(nullptr), id, buffer, sizeof buffer);
+    return buffer;
+}
+
+bool IsVistaOrLater() {
+    // The shell's "runas" verb exists from Windows version 6 on.
+    OSVERSIONINFOA version = {};
+    version.dwOSVersionInfoSize = sizeof version;
+    return GetVersionExA(&version) && version.dwMajorVersion >= 6;
+}
+
+}  // namespace
+
+bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& titleIds) {
+    std::vector<std::string> titles;
+    for (UINT id : titleIds) titles.push_back(LoadStringText(id));
+
+    HANDLE mutex = CreateMutexA(nullptr, TRUE, mutexName.c_str());
+    if (!mutex) return true;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return true;  // kept for the life of the process
+
+    for (const std::string& title : titles) {
+        HWND window = title.empty() ? nullptr : FindWindowByTitle(title);
+        if (!window) continue;
+        if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+        SetForegroundWindow(window);
+        if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
+        break;
+    }
+    CloseHandle(mutex);
+    return false;
+}
+
+HWND FindWindowByTitle(const std::string& title) { return FindWindowA(nullptr, title.c_str()); }
+
+HWND FindWindowByTitleId(UINT stringId) { return FindWindowByTitle(LoadStringText(stringId)); }
+
+bool RunElevated(const std::string& program, const std::string& parameters) {
+    SHELLEXECUTEINFOA info = {};
+    info.cbSize = sizeof info;
+    // Callers report a failed start themselves; the shell's own error box
+    // would only stop the calling thread.
+    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.hwnd = nullptr;
+    info.lpVerb = IsVistaOrLater() ? "runas" : nullptr;
+    info.lpFile = program.c_str();
+    info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExA(&info) != FALSE;
+}
+
+int WaitPumpingMessages(DWORD milliseconds) {
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds) {
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,82 @@
+// Process test and the removal of a local user's data.
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <cstring>
+
+#include "crypt_ini.h"
+#include "interface.h"
+#include "mbcs_text.h"
+#include "pathhelper.h"
+
+namespace {
+
+const char kUserListSection[] = "USESSLIU";
+
+}  // namespace
+
+bool CInterface::IsProcessRunning(const std::string& exeName) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    // The drawing programs count at their first copy; any other name (this
+    // program's own, typically) needs a second copy besides the caller.
+    const int needed = (exeName == "Penrik.exe" || exeName == "Sablo.exe") ? 1 : 2;
+    int matches = 0;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (std::strncmp(entry.szExeFile, exeName.c_str(), exeName.size()) == 0 && ++matches >= needed) break;
+    }
+    CloseHandle(snapshot);
+    return matches >= needed;
+}
+
+std::string CInterface::MidMbcs(const std::string& text, int count, size_t start) {
+    return ::MidMbcs(text, count, start);
+}
+
+void CInterface::DeleteFolderTree(const std::string& folder) {
+    if (folder.empty()) return;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!std::strcmp(found.cFileName, ".") || !std::strcmp(found.cFileName, "..")) continue;
+            const std::string path = folder + "\\" + found.cFileName;
+            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+                DeleteFileA(path.c_str());
+            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                RemoveDirectoryA(path.c_str());  // a link: never delete what it points at
+            } else {
+                DeleteFolderTree(path);
+            }
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    RemoveDirectoryA(folder.c_str());
+}
+
+void CInterface::RemoveLocalUser(const std::string& user) {
+    DeleteFolderTree(common::pathhelper::GetUserPrivateFolder(user));
+
+    // The list holds "name;" entries, the most recent first. The user's own
+    // entry is removed wherever it stands, so no other account is lost.
+    const std::string listPath = common::pathhelper::GetUserLoginListPath();
+    CCryptIniOperate ini;
+    ini.SetFilePath(listPath);
+    std::string list;
+    ini.ReadString(kUserListSection, kUserListSection, &list, "");
+    std::string rest;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(';', start);
+        if (end == std::string::npos) end = list.size();
+        const bool terminated = end < list.size();
+        const std::string entry = list.substr(start, end - start);
+        if (entry != user && !entry.empty()) rest += terminated ? entry + ";" : entry;
+        start = end + 1;
+    }
+    if (rest.empty()) DeleteFileA(listPath.c_str());
+    else ini.WriteString(kUserListSection, kUserListSection, rest);
+}

@@ -1,0 +1,255 @@
+#include "platform_service.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base64.h"
+#include "reply_xml.h"
+#include "request_body.h"
+#include "url_escape.h"
+
+namespace standin {
+
+namespace {
+
+const char kXml[] = "text/xml; charset=utf-8";
+const char kText[] = "text/plain; charset=utf-8";
+
+std::string B64(const std::string& text) { return CBase64().Encode(text); }
+
+// The library hands handlers no socket. To drop a connection without a byte
+// of answer, find the connected socket by its two addresses and shut it.
+void ShutDownConnection(const httplib::Request& req) {
+    for (int fd = 3; fd < 4096; ++fd) {
+        sockaddr_in peer{}, local{};
+        socklen_t peerLength = sizeof peer, localLength = sizeof local;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;
+        if (getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localLength) != 0) continue;
+        if (peer.sin_family != AF_INET || ntohs(peer.sin_port) != req.remote_port ||
+            ntohs(local.sin_port) != req.local_port) {
+            continue;
+        }
+        char address[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, &peer.sin_addr, address, sizeof address);
+        if (req.remote_addr == address) {
+            shutdown(fd, SHUT_RDWR);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+PlatformService::PlatformService(PlatformWorld* world, UpdateStore* updates, TestControls* controls,
+                                 const std::string& keyText)
+    : world_(world), updates_(updates), controls_(controls), keyText_(keyText) {
+    Route();
+}
+
+int PlatformService::Bind(int port) {
+    if (port == 0) return server_.bind_to_any_port("127.0.0.1");
+    return server_.bind_to_port("127.0.0.1", port) ? port : -1;
+}
+
+bool PlatformService::Listen() { return server_.listen_after_bind(); }
+
+void PlatformService::Stop() { server_.stop(); }
+
+void PlatformService::Route() {
+    // Paths of the client service; store and tutorial pages come later.
+    static const std::pair<const char*, Operation> kOperations[] = {
+        {"/client/login/index.php", {'l', 2, &PlatformService::Login}},
+        {"/client/online/index.php", {'p', 3, &PlatformService::Heartbeat}},
+        {"/client/logout/index.php", {'p', 1, &PlatformService::Logout}},
+        {"/client/userinfo/index.php", {'p', 1, &PlatformService::UserInfo}},
+        {"/client/pay/index.php", {'p', 3, &PlatformService::Pay}},
+        {"/client/count/index.php", {'p', 3, &PlatformService::Count}},
+        {"/client/client_info/index.php", {'p', 8, &PlatformService::ClientInfo}},
+        {"/client/msg/index.php", {0, 0, &PlatformService::News}},
+    };
+    for (const auto& entry : kOperations) {
+        const Operation op = entry.second;
+        auto handler = [this, op](const httplib::Request& req, httplib::Response& res) {
+            HandleOperation(op, req, res);
+        };
+        server_.Post(entry.first, handler);
+    }
+
+    server_.Get("/client/files.xml", [this](const httplib::Request& req, httplib::Response& res) {
+        if (controls_) controls_->LogRequest(req.method, req.path, {});
+        if (ApplyFault(req, res, updates_->FileList())) return;
+        if (!updates_->HasFileList()) {
+            res.status = 404;
+            res.set_content("no files.xml in the data folder\n", kText);
+            return;
+        }
+        res.set_content(updates_->FileList(), kXml);
+    });
+    server_.Get(R"(/client/update/([0-9a-f]{64}))", [this](const httplib::Request& req, httplib::Response& res) {
+        if (controls_) controls_->LogRequest(req.method, req.path, {});
+        std::string content;
+        if (!updates_->Find(req.matches[1], &content)) {
+            res.status = 404;
+            res.set_content("no file with this hash\n", kText);
+            return;
+        }
+        if (ApplyFault(req, res, content)) return;
+        res.set_content(content, "application/octet-stream");
+    });
+    server_.Get("/client/updatetip/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("<html><head><meta charset=\"utf-8\"></head><body><p>正在检查更新……</p></body></html>",
+                        "text/html; charset=utf-8");
+    });
+
+    if (!controls_) return;
+    server_.Post("/standin/fault", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string reason;
+        if (!controls_->SetFaultFromForm(req.body, &reason)) {
+            res.status = 400;
+            res.set_content(reason + "\n", kText);
+            return;
+        }
+        res.set_content("ok\n", kText);
+    });
+    server_.Post("/standin/reset", [this](const httplib::Request&, httplib::Response& res) {
+        controls_->Reset();
+        res.set_content("ok\n", kText);
+    });
+    auto log = [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(controls_->LogText(), kText);
+    };
+    server_.Get("/standin/log", log);
+    server_.Post("/standin/log", log);
+}
+
+bool PlatformService::ApplyFault(const httplib::Request& req, httplib::Response& res,
+                                 const std::string& body) {
+    Fault fault;
+    if (!controls_ || !controls_->FindFault(req.path, &fault)) return false;
+    if (fault.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(fault.delayMs));
+    if (fault.drop) {
+        ShutDownConnection(req);
+        res.status = 500;
+        return true;
+    }
+    if (fault.status) {
+        res.status = fault.status;
+        res.set_content("stand-in answers " + std::to_string(fault.status) + " as told\n", kText);
+        return true;
+    }
+    if (fault.cutAfter >= 0) {
+        // Promise the whole body, send a part, then close the connection.
+        const size_t sent = std::min(body.size(), static_cast<size_t>(fault.cutAfter));
+        const std::string content = body;
+        res.set_content_provider(content.size() + (sent == content.size() ? 1 : 0), kXml,
+                                 [content, sent](size_t offset, size_t, httplib::DataSink& sink) {
+                                     if (offset < sent) sink.write(content.data() + offset, sent - offset);
+                                     return false;
+                                 });
+        return true;
+    }
+    return false;  // a delay alone: answer normally
+}
+
+void PlatformService::HandleOperation(const Operation& op, const httplib::Request& req,
+                                      httplib::Response& res) {
+    DecodedBody decoded;
+    std::string reason;
+    bool ok = DecodeRequestBody(req.body, keyText_, &decoded, &reason);
+    if (ok && op.form && decoded.form != op.form) {
+        ok = false;
+        reason = std::string("this operation takes a \"") + op.form + "=\" body";
+    }
+    if (ok && decoded.form && decoded.params.empty()) {
+        // A list of empty texts packs to the bare prefix.
+        decoded.params.assign(op.paramCount, "");
+    }
+    if (ok && decoded.params.size() != op.paramCount) {
+        ok = false;
+        reason = "expected " + std::to_string(op.paramCount) + " parameters, got " +
+                 std::to_string(decoded.params.size());
+    }
+    if (controls_) {
+        Params logged = decoded.params;
+        if (!ok) logged = {"!malformed", reason};
+        controls_->LogRequest(req.method, req.path, logged);
+    }
+    if (!ok) {
+        res.status = 400;
+        res.set_content("malformed request: " + reason + "\n", kText);
+        return;
+    }
+    const std::string reply = (this->*op.reply)(decoded.params);
+    if (ApplyFault(req, res, reply)) return;
+    res.set_content(reply, kXml);
+}
+
+std::string PlatformService::Login(const Params& p) {
+    std::string token;
+    int errcode = world_->Login(p[0], p[1], &token);
+    XmlReply reply;
+    reply.Add("errcode", errcode);
+    if (errcode == kLoginOk) reply.Add("token", token);
+    return reply.Document();
+}
+
+std::string PlatformService::Heartbeat(const Params& p) {
+    return XmlReply().Add("kick", world_->Heartbeat(p[0])).Document();
+}
+
+std::string PlatformService::Logout(const Params& p) {
+    world_->Logout(p[0]);
+    return XmlReply().Add("errcode", 0L).Document();
+}
+
+std::string PlatformService::UserInfo(const Params& p) {
+    Account a;
+    if (!world_->FindUser(p[0], &a)) return XmlReply().Add("errcode", 1L).Document();
+    return XmlReply()
+        .Add("errcode", 0L)
+        .Add("id", B64(a.id))
+        .Add("username", B64(a.name))
+        .Add("nickname", B64(a.nickname))
+        .Add("type", B64(a.type))
+        .Add("head", B64(""))
+        .Add("createtime", B64(a.createTime))
+        .Add("lastlogintime", B64(a.lastLoginTime))
+        .Add("material_count", a.materialCount)
+        .Add("course_count", a.courseCount)
+        .Add("work_count", a.workCount)
+        .Add("score", a.points)
+        .Document();
+}
+
+std::string PlatformService::Pay(const Params& p) {
+    PayOutcome outcome = world_->Pay(p[0], p[1], p[2]);
+    return XmlReply()
+        .Add("errcode", outcome.errcode)
+        .Add("score_pay", outcome.paid)
+        .Add("score_left", outcome.left)
+        .Document();
+}
+
+std::string PlatformService::Count(const Params& p) {
+    world_->CountUsage(p[0], p[1], p[2]);
+    return XmlReply().Add("errcode", 0L).Document();
+}
+
+std::string PlatformService::ClientInfo(const Params& p) {
+    world_->RecordClientInfo(p);
+    return XmlReply().Add("errcode", 0L).Document();
+}
+
+std::string PlatformService::News(const Params&) {
+    XmlReply reply;
+    for (const NewsItem& item : world_->News()) {
+        reply.Add("message", XmlReply().Add("url", B64(UrlEncode(item.url))).Add("title", B64(UrlEncode(item.title))));
+    }
+    return reply.Document();
+}
+
+}  // namespace standin

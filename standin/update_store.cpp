@@ -1,0 +1,90 @@
+#include "update_store.h"
+
+#include <openssl/evp.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace standin {
+
+namespace {
+
+bool ReadFile(const std::string& path, std::string* content) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *content = buffer.str();
+    return true;
+}
+
+}  // namespace
+
+std::string Sha256Hex(const std::string& bytes) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += kHex[digest[i] >> 4];
+        hex += kHex[digest[i] & 15];
+    }
+    return hex;
+}
+
+std::string UpdateStore::Add(const std::string& content) {
+    std::string hash = Sha256Hex(content);
+    byHash_[hash] = content;
+    return hash;
+}
+
+bool UpdateStore::Find(const std::string& hash, std::string* content) const {
+    auto found = byHash_.find(hash);
+    if (found == byHash_.end()) return false;
+    *content = found->second;
+    return true;
+}
+
+bool UpdateStore::LoadFolder(const std::string& folder, std::string* reason) {
+    hasFileList_ = ReadFile(folder + "/files.xml", &fileList_);
+    std::string storeFolder = folder + "/store";
+    DIR* dir = opendir(storeFolder.c_str());
+    if (!dir) return true;  // a list without files is allowed
+    bool ok = true;
+    while (dirent* entry = readdir(dir)) {
+        std::string path = storeFolder + "/" + entry->d_name;
+        struct stat info;
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        std::string content;
+        if (!ReadFile(path, &content)) {
+            *reason = "cannot read " + path;
+            ok = false;
+            break;
+        }
+        Add(content);
+    }
+    closedir(dir);
+    return ok;
+}
+
+void UpdateStore::BuildDemo(const std::string& baseUrl) {
+    std::string program = Add("demo program file of version 1.0.2\n");
+    std::string notes = Add("Kestrin 1.0.2: news ticker and points fixes.\n");
+    std::string package = Add("demo installer package of version 1.1\n");
+    fileList_ =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<updater>"
+        "<mversion>1.0</mversion><subversion>2</subversion><lowversion>1.0</lowversion>"
+        "<file_url>" + baseUrl + "/client/update</file_url>"
+        "<file><name>Dravik.exe</name><hash>" + program + "</hash></file>"
+        "<file><name>notes.txt</name><hash>" + notes + "</hash></file>"
+        "<package_url>" + baseUrl + "/client/update</package_url>"
+        "<package><name>KestrinSetup.exe</name><hash>" + package + "</hash></package>"
+        "</updater>\r\n";
+    hasFileList_ = true;
+}
+
+}  // namespace standin

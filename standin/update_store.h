@@ -1,0 +1,34 @@
+// The update server's side of the stand-in: the version list (files.xml)
+// and the files and packages it names, each stored under its content hash
+// (SHA-256 as lower-case hex).
+#pragma once
+
+#include <map>
+#include <string>
+
+namespace standin {
+
+std::string Sha256Hex(const std::string& bytes);
+
+class UpdateStore {
+public:
+    // Reads <folder>/files.xml and every file of <folder>/store. False with
+    // a reason when the folder cannot be read.
+    bool LoadFolder(const std::string& folder, std::string* reason);
+    // A small store of its own: two files and the list naming them; the
+    // list's addresses point at baseUrl.
+    void BuildDemo(const std::string& baseUrl);
+
+    // Adds content and returns its hash.
+    std::string Add(const std::string& content);
+    bool Find(const std::string& hash, std::string* content) const;
+    bool HasFileList() const { return hasFileList_; }
+    const std::string& FileList() const { return fileList_; }
+
+private:
+    std::map<std::string, std::string> byHash_;
+    std::string fileList_;
+    bool hasFileList_ = false;
+};
+
+}  // namespace standin

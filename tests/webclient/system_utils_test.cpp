@@ -1,0 +1,191 @@
+// Single instance, window search, message wait, version fields, process
+// test, fingerprint texts and the removal of a local user's data.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+
+#include "crypt_ini.h"
+#include "file_utils.h"
+#include "interface.h"
+#include "pathhelper.h"
+#include "process_utils.h"
+#include "test_files.h"
+#include "version_info.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ScopedEnvironment;
+using testing_support::ScratchFolder;
+using testing_support::WriteWholeFile;
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_APP) ++*reinterpret_cast<int*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+HWND MakeWindow(const char* title, int* counter = nullptr) {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = CountingProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "KestrinUtilsTest";
+    RegisterClassA(&windowClass);
+    HWND hwnd = CreateWindowA("KestrinUtilsTest", title, WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                              windowClass.hInstance, nullptr);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(counter));
+    return hwnd;
+}
+
+TEST(SingleInstance, FirstCopyRunsASecondBringsTheFirstWindowForward) {
+    const std::string mutex = "KestrinSingleInstanceTest" + std::to_string(GetCurrentProcessId());
+    HWND window = MakeWindow("Kestrin single instance test");
+    ASSERT_FALSE(IsWindowVisible(window));
+    EXPECT_TRUE(CheckSingleInstance(mutex, {9002, 9001}));
+    EXPECT_FALSE(IsWindowVisible(window));
+    EXPECT_FALSE(CheckSingleInstance(mutex, {9002, 9001}));
+    EXPECT_TRUE(IsWindowVisible(window));
+    DestroyWindow(window);
+}
+
+TEST(WindowSearch, ByTitleAndByStringId) {
+    HWND window = MakeWindow("Kestrin single instance test");
+    EXPECT_EQ(window, FindWindowByTitle("Kestrin single instance test"));
+    EXPECT_EQ(window, FindWindowByTitleId(9001));
+    EXPECT_EQ(nullptr, FindWindowByTitleId(9002));
+    DestroyWindow(window);
+}
+
+TEST(WaitPumpingMessages, DispatchesWhileWaiting) {
+    int handled = 0;
+    HWND window = MakeWindow("pump", &handled);
+    PostMessageA(window, WM_APP, 0, 0);
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(1, WaitPumpingMessages(100));
+    EXPECT_GE(GetTickCount() - start, 100u);
+    EXPECT_EQ(1, handled);
+    DestroyWindow(window);
+}
+
+TEST(VersionInfo, ReadsTheChineseBlock) {
+    VersionInfoStrings info;
+    ASSERT_TRUE(GetOwnVersionInfo(&info));
+    EXPECT_EQ("Velmora Software", info.companyName);
+    EXPECT_EQ("1.0.2.0", info.fileVersion);
+    EXPECT_EQ("Kestrin", info.productName);
+    EXPECT_EQ("system_utils_test.exe", info.originalFilename);
+
+    ScratchFolder scratch("version");
+    WriteWholeFile(scratch.File("plain.txt"), "no resources");
+    VersionInfoStrings none;
+    EXPECT_FALSE(GetVersionInfoStrings(scratch.File("plain.txt"), &none));
+}
+
+// Run as a second copy by ProcessTest below.
+TEST(ProcessHelper, SleepsWhenAsked) {
+    if (std::getenv("KESTRIN_SLEEPING_COPY")) Sleep(20000);
+}
+
+TEST(ProcessTest, DrawingProgramsAtOnceOthersOnlyWithASecondCopy) {
+    EXPECT_FALSE(CInterface::IsProcessRunning("Penrik.exe"));
+    EXPECT_FALSE(CInterface::IsProcessRunning("Sablo.exe"));
+    const std::string self = "system_utils_test.exe";
+    EXPECT_FALSE(CInterface::IsProcessRunning(self));  // only this copy
+
+    ScopedEnvironment sleeping("KESTRIN_SLEEPING_COPY", "1");
+    std::string command = "\"" + common::pathhelper::GetModuleFilePath() + "\" --gtest_filter=ProcessHelper.*";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
+                               &startup, &process));
+    bool seen = false;
+    for (int i = 0; i < 100 && !seen; ++i, Sleep(50)) seen = CInterface::IsProcessRunning(self);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(CInterface::IsProcessRunning("system_utils"));  // the name's beginning is enough
+    EXPECT_FALSE(CInterface::IsProcessRunning("system_utils_test.exe.longer"));
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 5000);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
+TEST(RunElevated, FailsForAMissingProgram) {
+    EXPECT_FALSE(RunElevated("C:\\no\\such\\program.exe", ""));
+}
+
+TEST(Fingerprint, TextForms) {
+    CInterface client;
+    EXPECT_EQ(12u, client.GetCpuVendor().size());
+    const std::string brand = client.GetCpuBrand();
+    EXPECT_TRUE(brand.empty() || (brand.front() != ' ' && brand.back() != ' ')) << brand;
+    EXPECT_GT(CInterface::GetMemorySizeMB(), 0);
+    const std::string os = CInterface::GetOsName();
+    EXPECT_TRUE(os == "Unknown Version" || os.rfind("Microsoft ", 0) == 0) << os;
+    EXPECT_NE(std::string::npos, os.find(" (Build ")) << os;
+
+    const std::pair<bool, std::regex> forms[] = {
+        {false, std::regex("^[0-9a-f]{2}([0-9a-f]{2})*\n$")},
+        {true, std::regex("^[0-9a-f]{2}(-[0-9a-f]{2})*\n$")},
+    };
+    for (const auto& form : forms) {
+        std::vector<tagNetCardInfo> cards;
+        ASSERT_TRUE(CInterface::GetNetCardList(&cards, form.first));
+        for (const auto& card : cards) EXPECT_TRUE(std::regex_match(card.address, form.second)) << card.address;
+    }
+}
+
+TEST(MidMbcs, CountsDoubleByteCharactersAsOne) {
+    EXPECT_EQ("ab中", CInterface::MidMbcs("ab中文", 3, 0));
+    EXPECT_EQ("文", CInterface::MidMbcs("ab中文", 0, 4));
+}
+
+class LocalUser : public ::testing::Test {
+protected:
+    LocalUser() : temp_("TEMP", scratch_.path() + "\\Temp") {
+        EnsureFolderExists(common::pathhelper::GetUserPrivateFolder("bob") + "\\UserInfo");
+        WriteWholeFile(common::pathhelper::GetUserSettingPath("bob"), "x");
+        list_.SetFilePath(common::pathhelper::GetUserLoginListPath());
+    }
+    std::string List() {
+        std::string value;
+        list_.ReadString("USESSLIU", "USESSLIU", &value, "(none)");
+        return value;
+    }
+    ScratchFolder scratch_{"localuser"};
+    ScopedEnvironment temp_;
+    CCryptIniOperate list_;
+};
+
+TEST_F(LocalUser, RemovesTheFolderAndTheListEntry) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bob;ann;", "ann;"},
+        {"ann;bob;", "ann;"},  // wherever the entry stands, only it goes
+        {"ann;bobby;", "ann;bobby;"},
+        {"bob;", nullptr},  // nothing left: the list file goes
+    };
+    for (const auto& c : cases) {
+        EnsureFolderExists(common::pathhelper::GetUserPrivateFolder("bob"));
+        list_.WriteString("USESSLIU", "USESSLIU", c.first);
+        CInterface::RemoveLocalUser("bob");
+        EXPECT_FALSE(FileExists(common::pathhelper::GetUserPrivateFolder("bob")));
+        if (c.second) EXPECT_EQ(c.second, List()) << c.first;
+        else EXPECT_FALSE(FileExists(common::pathhelper::GetUserLoginListPath())) << c.first;
+    }
+}
+
+TEST(DeleteFolderTree, RemovesNestedAndReadOnlyContent) {
+    ScratchFolder scratch("tree");
+    const std::string root = scratch.File("root");
+    EnsureFolderExists(root + "\\a\\b");
+    WriteWholeFile(root + "\\a\\b\\file.txt", "x");
+    WriteWholeFile(root + "\\top.txt", "y");
+    SetFileAttributesA((root + "\\a\\b\\file.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    CInterface::DeleteFolderTree(root);
+    EXPECT_FALSE(FileExists(root));
+    CInterface::DeleteFolderTree("");  // nothing happens
+}
+
+}  // namespace
