@@ -29,7 +29,7 @@ public:
         SetValue(key, "InstallInfo", installFolder);
         if (!version.empty()) SetValue(key, "Ver", version);
         std::string settings = SettingsFolder(key, version.empty() ? 0 : std::atoi(version.c_str()));
-        CreateFolderTree(settings);
+        EnsureFolderExists(settings);
         return settings;
     }
 
@@ -46,13 +46,6 @@ public:
 
     static std::string SettingsFolder(const std::string& key, int major) {
         return Documents() + "\\Velmora\\" + key + " Ver" + std::to_string(major) + " Settings";
-    }
-
-    static void CreateFolderTree(const std::string& path) {
-        for (size_t pos = path.find('\\', 3); pos != std::string::npos; pos = path.find('\\', pos + 1)) {
-            CreateDirectoryA(path.substr(0, pos).c_str(), nullptr);
-        }
-        CreateDirectoryA(path.c_str(), nullptr);
     }
 
 private:

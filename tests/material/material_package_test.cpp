@@ -296,8 +296,8 @@ protected:
     MaterialPackages() : root("mtpack"), programs(root.Scratch()) {
         settings = programs.Install("Penrik", "2", "Program");
         sorc = root.Root() + "Material\\Sorc\\";
-        DrawingPrograms::CreateFolderTree(sorc);
-        DrawingPrograms::CreateFolderTree(root.Root() + "Temp");
+        EnsureFolderExists(sorc);
+        EnsureFolderExists(root.Root() + "Temp");
     }
 
     std::string Save(const std::string& fileName, const std::string& bytes) {

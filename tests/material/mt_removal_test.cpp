@@ -24,14 +24,14 @@ protected:
     MaterialRemoval() : root("mtremove"), programs(root.Scratch()) {
         settings = programs.Install("Penrik", "2", "Program");
         sablo = programs.Install("Sablo", "3", "App");
-        DrawingPrograms::CreateFolderTree(settings + "\\Tool\\Pen");
-        DrawingPrograms::CreateFolderTree(settings + "\\Material\\尺子素材");
-        DrawingPrograms::CreateFolderTree(settings + "\\Tone\\Tovemar");
-        DrawingPrograms::CreateFolderTree(root.Root() + "Material\\Sorc");
+        EnsureFolderExists(settings + "\\Tool\\Pen");
+        EnsureFolderExists(settings + "\\Material\\尺子素材");
+        EnsureFolderExists(settings + "\\Tone\\Tovemar");
+        EnsureFolderExists(root.Root() + "Material\\Sorc");
     }
 
     std::string MakeFile(const std::string& path) {
-        DrawingPrograms::CreateFolderTree(path.substr(0, path.rfind('\\')));
+        EnsureFolderExists(path.substr(0, path.rfind('\\')));
         WriteWholeFile(path, "x");
         return path;
     }

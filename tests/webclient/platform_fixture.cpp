@@ -7,35 +7,12 @@
 #include "interface.h"
 #include "pathhelper.h"
 #include "platform_settings.h"
+#include "private_current_user.h"
 #include "standin_client.h"
 
 namespace {
 
-// Other test programs running at the same time write and delete keys under
-// HKCU\Software\Velmora. This program works on a private HKEY_CURRENT_USER
-// of its own, so their changes cannot reach its settings mid-test.
-class PrivateCurrentUser {
-public:
-    PrivateCurrentUser() : path_("Software\\KestrinTests\\webclient_" + std::to_string(GetCurrentProcessId())) {
-        if (RegCreateKeyExA(HKEY_CURRENT_USER, path_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
-                            nullptr) == ERROR_SUCCESS) {
-            overridden_ = RegOverridePredefKey(HKEY_CURRENT_USER, key_) == ERROR_SUCCESS;
-        }
-    }
-    ~PrivateCurrentUser() {
-        if (overridden_) RegOverridePredefKey(HKEY_CURRENT_USER, nullptr);
-        if (key_) RegCloseKey(key_);
-        RegDeleteTreeA(HKEY_CURRENT_USER, path_.c_str());
-    }
-    bool overridden() const { return overridden_; }
-
-private:
-    std::string path_;
-    HKEY key_ = nullptr;
-    bool overridden_ = false;
-};
-
-PrivateCurrentUser g_privateCurrentUser;
+testing_support::PrivateCurrentUser g_privateCurrentUser("webclient");
 
 HKEY OpenProgramKey() {
     HKEY key = nullptr;
