@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Creates the folder and every missing parent; returns 1 always.
 int EnsureFolderExists(const std::string& path);
@@ -14,3 +15,16 @@ bool CopyPath(const std::string& from, const std::string& to);
 
 // The user's documents folder, or an empty text.
 std::string GetMyDocumentsFolder();
+
+// One entry of a folder listing.
+struct FolderEntry {
+    std::string name;  // the entry's own name, without its folder
+    bool isFolder = false;
+    bool isLink = false;  // a reparse point (link or junction)
+};
+
+// The entries of the folder whose names match the wildcard pattern ("*",
+// "*.xml"), without "." and "..", in the order the file system lists them.
+// Empty when nothing matches or the folder cannot be listed; the thread's
+// last error then tells which.
+std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern = "*");

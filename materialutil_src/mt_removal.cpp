@@ -29,32 +29,10 @@ std::string RemovablePlace(const std::string& type, const std::string& name) {
 
 bool DeleteIfPresent(const std::string& path) { return !EntryExists(path) || DeletePath(path); }
 
-bool FolderIsEmpty(const std::string& folder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool empty = true;
-    do {
-        std::string entry = found.cFileName;
-        if (entry != "." && entry != "..") empty = false;
-    } while (empty && FindNextFileA(search, &found));
-    FindClose(search);
-    return empty;
-}
-
 // Deletes every entry of the folder that matches <stem>.*
 void DeleteStemMatches(const std::string& folder, const std::string& stem) {
-    std::vector<std::string> matches;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\" + stem + ".*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string entry = found.cFileName;
-        if (entry != "." && entry != "..") matches.push_back(entry);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    for (const std::string& entry : matches) {
-        if (IsSafeNameStem(entry)) DeletePath(folder + "\\" + entry);
+    for (const FolderEntry& entry : ListFolder(folder, stem + ".*")) {
+        if (IsSafeNameStem(entry.name)) DeletePath(folder + "\\" + entry.name);
     }
 }
 
@@ -105,7 +83,8 @@ BOOL DeleteListedFiles(const std::string& type, const std::string& name, const s
     }
     std::string stem = NameStem(firstItem);
     if (IsSafeNameStem(stem)) DeleteStemMatches(place, stem);
-    if (EntryExists(place) && FolderIsEmpty(place)) RemoveDirectoryA(place.c_str());
+    // RemoveDirectory leaves a folder that still holds anything.
+    if (EntryExists(place) && ListFolder(place).empty()) RemoveDirectoryA(place.c_str());
     return TRUE;
 }
 

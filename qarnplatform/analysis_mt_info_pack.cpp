@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_utils.h"
 #include "message_box_hook.h"
 #include "mt_name_rules.h"
 #include "text_encoding.h"
@@ -35,22 +36,17 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
 
 // The folder's entry whose name equals the name as the file system compares
 // names. FALSE when there is none or the folder cannot be listed.
+// The folder is given with its trailing "\\" (or empty: the current folder).
 bool FindExisting(const std::string& folder, const std::string& name, std::string& existing, bool& isFolder) {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    bool match = false;
-    do {
-        std::string entry = found.cFileName;
-        if (entry == "." || entry == "..") continue;
-        if (SameNameIgnoringCase(entry, name)) {
-            existing = entry;
-            isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-            match = true;
+    const std::string listed = folder.empty() ? std::string(".") : folder.substr(0, folder.size() - 1);
+    for (const FolderEntry& entry : ListFolder(listed)) {
+        if (SameNameIgnoringCase(entry.name, name)) {
+            existing = entry.name;
+            isFolder = entry.isFolder;
+            return true;
         }
-    } while (!match && FindNextFileA(search, &found));
-    FindClose(search);
-    return match;
+    }
+    return false;
 }
 
 int NextNumber(const std::string& existing) {
@@ -198,14 +194,12 @@ BOOL CAnalysisMtInfoPack::UnzipToFolder() {
 }
 
 BOOL CAnalysisMtInfoPack::FindPackage() {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((unpackedFolder_ + "\\*.mt").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
+    const std::vector<FolderEntry> found = ListFolder(unpackedFolder_, "*.mt");
+    if (found.empty()) {
         ShowLastError();
         return FALSE;
     }
-    FindClose(search);
-    std::string name = found.cFileName;
+    const std::string& name = found.front().name;
     foundName_ = name.substr(0, name.rfind('.'));
     return TRUE;
 }

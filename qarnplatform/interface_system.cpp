@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "crypt_ini.h"
+#include "file_utils.h"
 #include "interface.h"
 #include "mbcs_text.h"
 #include "pathhelper.h"
@@ -37,22 +38,16 @@ std::string CInterface::MidMbcs(const std::string& text, int count, size_t start
 
 void CInterface::DeleteFolderTree(const std::string& folder) {
     if (folder.empty()) return;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!std::strcmp(found.cFileName, ".") || !std::strcmp(found.cFileName, "..")) continue;
-            const std::string path = folder + "\\" + found.cFileName;
-            SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-                DeleteFileA(path.c_str());
-            } else if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-                RemoveDirectoryA(path.c_str());  // a link: never delete what it points at
-            } else {
-                DeleteFolderTree(path);
-            }
-        } while (FindNextFileA(search, &found));
-        FindClose(search);
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        const std::string path = folder + "\\" + entry.name;
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (!entry.isFolder) {
+            DeleteFileA(path.c_str());
+        } else if (entry.isLink) {
+            RemoveDirectoryA(path.c_str());  // a link: never delete what it points at
+        } else {
+            DeleteFolderTree(path);
+        }
     }
     RemoveDirectoryA(folder.c_str());
 }

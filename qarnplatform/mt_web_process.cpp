@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "file_utils.h"
 #include "xml_document.h"
 
 namespace {
@@ -11,13 +12,9 @@ namespace {
 // The ".xml" files of the folder, in the order the file system lists them.
 std::vector<std::string> DescriptionFiles(const std::string& folder) {
     std::vector<std::string> files;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.xml").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return files;
-    do {
-        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) files.push_back(folder + "\\" + found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    for (const FolderEntry& entry : ListFolder(folder, "*.xml")) {
+        if (!entry.isFolder) files.push_back(folder + "\\" + entry.name);
+    }
     return files;
 }
 

@@ -10,6 +10,7 @@
 
 #include "analysis_mt_info_pack.h"
 #include "drawing_programs.h"
+#include "file_utils.h"
 #include "material_data_root.h"
 #include "message_box_hook.h"
 #include "mt_db_tab_helper.h"
@@ -33,16 +34,11 @@ ZipItem Item(const std::string& name, const std::string& data = "data") { return
 
 // Every file of the tree whose name is the given one.
 void FindNamed(const std::string& folder, const std::string& name, std::vector<std::string>& found) {
-    WIN32_FIND_DATAA data;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string entry = data.cFileName;
-        if (entry == "." || entry == "..") continue;
-        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) FindNamed(folder + "\\" + entry, name, found);
-        else if (_stricmp(entry.c_str(), name.c_str()) == 0) found.push_back(folder + "\\" + entry);
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        const std::string path = folder + "\\" + entry.name;
+        if (entry.isFolder) FindNamed(path, name, found);
+        else if (_stricmp(entry.name.c_str(), name.c_str()) == 0) found.push_back(path);
+    }
 }
 
 class SilentBoxes {
