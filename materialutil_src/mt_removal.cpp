@@ -78,7 +78,10 @@ BOOL DeleteListedFiles(const std::string& type, const std::string& name, const s
         if (end == std::string::npos) end = fileList.size();
         std::string item = CutTrailingSlash(fileList.substr(start, end - start));
         if (start == 0) firstItem = item;
-        if (IsSafeNameStem(item)) DeleteIfPresent(place + "\\" + item);
+        // " " or "a " resolve to the place itself or another entry: only a
+        // name that stays strictly inside the place is deleted.
+        const std::string path = place + "\\" + item;
+        if (IsSafeNameStem(item) && IsRemovableBelow(path, place, std::vector<std::string>())) DeleteIfPresent(path);
         start = end + 1;
     }
     std::string stem = NameStem(firstItem);

@@ -68,7 +68,8 @@ TEST_F(MaterialRemoval, PlaceWithOtherFilesIsKept) {
     std::string place = settings + "\\Tone\\dots";
     MakeFile(place + "\\a\\inner.png");
     MakeFile(place + "\\other.png");
-    EXPECT_TRUE(DeleteListedFiles(kPenrikTone, "dots", "a"));
+    // "." and " " would name the place itself.
+    EXPECT_TRUE(DeleteListedFiles(kPenrikTone, "dots", "a:.: :. "));
     EXPECT_FALSE(FileExists(place + "\\a"));
     EXPECT_TRUE(FileExists(place + "\\other.png"));
 }
