@@ -10,6 +10,8 @@ namespace {
 
 const unsigned long kUtf8NameFlag = 1u << 11;
 const size_t kMaxNameBytes = 4096;
+// Unpacking never takes the last of a volume's space.
+const unsigned long long kReservedFreeBytes = 64ull * 1024 * 1024;
 
 std::wstring ToWide(const std::string& raw, bool utf8) { return utf8 ? Utf8ToWide(raw) : AnsiToWide(raw); }
 
@@ -141,6 +143,7 @@ BOOL CZipArchive::Open(const std::string& archivePath) {
             CleanEntryName(entry.info.rawName, (info.flag & kUtf8NameFlag) != 0, entry.info.name, entry.info.isFolder);
         unz64_file_pos position;
         unzGetFilePos64(file, &position);
+        entry.unpackedSize = info.uncompressed_size;
         entry.directoryOffset = position.pos_in_zip_directory;
         entry.entryNumber = position.num_of_file;
         entries.push_back(entry);
@@ -170,6 +173,25 @@ BOOL CZipArchive::SetBaseFolder(const std::string& folder) {
 }
 
 int CZipArchive::GetEntryCount() const { return handle_ ? static_cast<int>(entries_.size()) : -1; }
+
+unsigned long long CZipArchive::GetUnpackedSize() const {
+    unsigned long long total = 0;
+    for (const Entry& entry : entries_) {
+        if (!entry.info.isSafe || entry.info.isFolder) continue;
+        // Claims near 2^64 must not wrap around to a small total.
+        if (entry.unpackedSize > ~0ull - total) return ~0ull;
+        total += entry.unpackedSize;
+    }
+    return total;
+}
+
+BOOL CZipArchive::HasRoomToUnpack() const {
+    if (!handle_ || baseFolder_.empty()) return FALSE;
+    ULARGE_INTEGER available;
+    if (!GetDiskFreeSpaceExW((baseFolder_ + L"\\").c_str(), &available, nullptr, nullptr)) return FALSE;
+    const unsigned long long needed = GetUnpackedSize();
+    return available.QuadPart >= kReservedFreeBytes && needed <= available.QuadPart - kReservedFreeBytes;
+}
 
 BOOL CZipArchive::GetEntry(int index, ZipEntryInfo& entry) const {
     if (!handle_ || index < 0 || index >= static_cast<int>(entries_.size())) return FALSE;

@@ -41,6 +41,14 @@ public:
 
     // -1 when no archive is open.
     int GetEntryCount() const;
+    // What the safe file entries claim to unpack to, added up. minizip never
+    // hands out more than an entry claims, so this bounds what unpacking
+    // writes, however small the archive.
+    unsigned long long GetUnpackedSize() const;
+    // TRUE when the volume of the base folder has room for GetUnpackedSize
+    // and a reserve left over: an archive that would fill the disk is
+    // refused before anything is written.
+    BOOL HasRoomToUnpack() const;
     BOOL GetEntry(int index, ZipEntryInfo& entry) const;
 
     // Unpacks a safe entry to the path, which must lie inside the base
@@ -59,6 +67,7 @@ private:
         ZipEntryInfo info;
         unsigned long long directoryOffset = 0;
         unsigned long long entryNumber = 0;
+        unsigned long long unpackedSize = 0;
     };
 
     void* handle_;  // minizip's unzFile

@@ -83,7 +83,7 @@ void EnsureOneFolder(const std::string& folder) { CreateDirectoryA(folder.c_str(
 bool OpenInto(CZipArchive& archive, const std::string& archivePath, const std::string& folder) {
     if (!archive.Open(archivePath)) return false;
     EnsureOneFolder(folder);
-    return archive.SetBaseFolder(folder) && archive.GetEntryCount() >= 0;
+    return archive.SetBaseFolder(folder) && archive.GetEntryCount() >= 0 && archive.HasRoomToUnpack();
 }
 
 }  // namespace

@@ -12,8 +12,9 @@
 #include <vector>
 
 // Unpacks every safe entry under the folder. FALSE when the archive cannot
-// be opened or read or the folder cannot be used; refused and unwritable
-// entries are skipped.
+// be opened or read, the folder cannot be used or its disk has no room for
+// what the archive claims to hold (then nothing is written); refused and
+// unwritable entries are skipped.
 BOOL UnzipAll(const std::string& archivePath, const std::string& folder);
 
 // Unpacks an inner package into the folder; a top-level folder or file that

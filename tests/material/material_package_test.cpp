@@ -157,6 +157,29 @@ TEST_F(InnerPackage, NothingWritableIsAFailure) {
     EXPECT_FALSE(ExtractPackageTree(scratch.File("missing.mt"), place, list));
 }
 
+// A package that claims more than the disk holds (a ZIP bomb, or simply too
+// big) is refused before anything is written, at both levels.
+TEST_F(InnerPackage, PackagesThatWouldFillTheDiskWriteNothing) {
+    ZipItem bomb = Item("top/bomb.bin", std::string(1000, '\0'));
+    bomb.claimedSize = 1ull << 50;
+    const std::string archive = Pack({Item("top/a.png"), bomb});
+    std::string list;
+    EXPECT_FALSE(ExtractPackageTree(archive, place, list));
+    EXPECT_EQ("", list);
+    EXPECT_FALSE(FileExists(place + "\\top"));
+    const std::string unpacked = scratch.File("unpacked");
+    EXPECT_FALSE(UnzipAll(archive, unpacked));
+    EXPECT_FALSE(FileExists(unpacked + "\\top"));
+
+    // Claims that add up past 2^64 do not wrap around to a small total.
+    ZipItem huge = bomb;
+    huge.claimedSize = ~0ull - 10;
+    ZipItem second = huge;
+    second.name = "top/second.bin";
+    EXPECT_FALSE(ExtractPackageTree(Pack({huge, second, Item("top/a.png")}), place, list));
+    EXPECT_FALSE(FileExists(place + "\\top"));
+}
+
 TEST(ZipEntryNames, CleaningKeepsPlainRelativeNames) {
     const struct {
         const char* raw;

@@ -91,6 +91,17 @@ std::string BuildZip(const std::vector<ZipItem>& items) {
         const uint16_t flags = item.utf8Name ? kUtf8Flag : 0;
         const uint16_t method = deflate ? kDeflated : kStored;
         const uint32_t offset = static_cast<uint32_t>(archive.size());
+        // A claimed size goes into a ZIP64 extra field; both headers then say
+        // 0xFFFFFFFF in place of the size.
+        const bool claimed = item.claimedSize != 0;
+        const uint32_t plainSize = claimed ? 0xFFFFFFFFu : static_cast<uint32_t>(item.data.size());
+        std::string extra;
+        if (claimed) {
+            Put16(extra, 0x0001);
+            Put16(extra, 8);
+            Put32(extra, static_cast<uint32_t>(item.claimedSize & 0xFFFFFFFFu));
+            Put32(extra, static_cast<uint32_t>(item.claimedSize >> 32));
+        }
 
         Put32(archive, 0x04034b50);
         Put16(archive, 20);
@@ -100,7 +111,7 @@ std::string BuildZip(const std::vector<ZipItem>& items) {
         Put16(archive, kDosDate);
         Put32(archive, crc);
         Put32(archive, static_cast<uint32_t>(body.size()));
-        Put32(archive, static_cast<uint32_t>(item.data.size()));
+        Put32(archive, plainSize);
         Put16(archive, static_cast<uint16_t>(item.name.size()));
         Put16(archive, 0);
         archive += item.name;
@@ -115,15 +126,16 @@ std::string BuildZip(const std::vector<ZipItem>& items) {
         Put16(directory, kDosDate);
         Put32(directory, crc);
         Put32(directory, static_cast<uint32_t>(body.size()));
-        Put32(directory, static_cast<uint32_t>(item.data.size()));
+        Put32(directory, plainSize);
         Put16(directory, static_cast<uint16_t>(item.name.size()));
-        Put16(directory, 0);
+        Put16(directory, static_cast<uint16_t>(extra.size()));
         Put16(directory, 0);
         Put16(directory, 0);
         Put16(directory, 0);
         Put32(directory, folder ? 0x10 : 0x20);
         Put32(directory, offset);
         directory += item.name;
+        directory += extra;
     }
     const uint32_t directoryOffset = static_cast<uint32_t>(archive.size());
     archive += directory;

@@ -17,6 +17,9 @@ struct ZipItem {
     std::string data;
     bool utf8Name = false;  // sets the archive's UTF-8 name flag
     bool deflate = true;
+    // The uncompressed size the archive claims, when not 0: a ZIP64 size in
+    // the central directory, for packages that promise more than they hold.
+    unsigned long long claimedSize = 0;
 };
 
 // A complete ZIP archive of the items, in the given order.
