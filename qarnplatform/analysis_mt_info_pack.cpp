@@ -102,6 +102,10 @@ BOOL UnzipAll(const std::string& archivePath, const std::string& folder) {
 std::string UniquePath(const std::string& path) {
     std::string current = path;
     for (int tries = 0; tries < kMaxFreeNameTries; ++tries) {
+        // The file system compares names without case as the listing does;
+        // asking it first spares a listing of the whole folder for every
+        // top-level name of a large package.
+        if (GetFileAttributesA(current.c_str()) == INVALID_FILE_ATTRIBUTES) return current;
         size_t separator = LastSeparator(current);
         std::string folder = separator == std::string::npos ? std::string() : current.substr(0, separator + 1);
         std::string name = separator == std::string::npos ? current : current.substr(separator + 1);
