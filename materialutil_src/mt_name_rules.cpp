@@ -42,6 +42,8 @@ bool IsSafeNameStem(const std::string& stem) {
     if (wide.empty()) return false;
     if (wide.find_first_of(L"\\/*?:") != std::wstring::npos) return false;
     if (wide.find(L"..") != std::wstring::npos) return false;
+    // The file system drops a trailing blank or dot: "brush " names brush.
+    if (wide.back() == L' ' || wide.back() == L'.') return false;
     return true;
 }
 

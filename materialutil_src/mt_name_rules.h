@@ -10,7 +10,8 @@
 bool IsValidMaterialId(const std::string& id);
 
 // A single path component: non-empty, free of "\" and "/", of the wildcards
-// "*" and "?", of ":" and of "..".
+// "*" and "?", of ":" and of "..", and not ending in a blank or a dot
+// (which the file system would drop, naming another entry).
 bool IsSafeNameStem(const std::string& stem);
 
 // The name of a material up to its first "." (all of it when it has none).

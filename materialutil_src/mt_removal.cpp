@@ -78,8 +78,8 @@ BOOL DeleteListedFiles(const std::string& type, const std::string& name, const s
         if (end == std::string::npos) end = fileList.size();
         std::string item = CutTrailingSlash(fileList.substr(start, end - start));
         if (start == 0) firstItem = item;
-        // " " or "a " resolve to the place itself or another entry: only a
-        // name that stays strictly inside the place is deleted.
+        // Only an item that resolves to an entry strictly inside the place is
+        // deleted, never the place itself.
         const std::string path = place + "\\" + item;
         if (IsSafeNameStem(item) && IsRemovableBelow(path, place, std::vector<std::string>())) DeleteIfPresent(path);
         start = end + 1;

@@ -80,11 +80,13 @@ TEST_F(MaterialRemoval, HostileNamesAndListsDeleteNothingOutsideThePlace) {
     std::string place = settings + "\\Tone\\dots";
     MakeFile(place + "\\a.png");
 
-    const char* const names[] = {"", "..", "..\\..", "*", "?", "a/b", "C:\\Windows", ".x"};
+    // "dots " would name the place of the material dots.
+    const char* const names[] = {"", "..", "..\\..", "*", "?", "a/b", "C:\\Windows", ".x", "dots ", " "};
     for (const char* name : names) {
         EXPECT_FALSE(DeleteInstalledMaterial(kPenrikTone, name)) << name;
         EXPECT_FALSE(DeleteListedFiles(kPenrikTone, name, "a.png")) << name;
     }
+    EXPECT_TRUE(FileExists(place + "\\a.png"));
     // Items that would climb or match everything are passed over.
     EXPECT_TRUE(DeleteListedFiles(kPenrikTone, "dots", "..:..\\..\\keep.png:*:/:a.png"));
     EXPECT_FALSE(FileExists(place));

@@ -58,7 +58,8 @@ TEST(MaterialCodes, IdsAndNameStemsThatMayBecomePaths) {
         bool safe;
     } stems[] = {{"brush", true},   {"水彩笔刷", true}, {"pen(1)", true},  {"pen.ini", true}, {"", false},
                  {"..", false},     {"a..b", false},    {"a\\b", false},   {"a/b", false},    {"C:", false},
-                 {"*", false},      {"br?sh", false},   {"乗", true}};  // GBK 81 5C
+                 {"*", false},      {"br?sh", false},   {"乗", true},  // GBK 81 5C
+                 {"brush ", false}, {"a.", false},      {" ", false}};
     for (const auto& c : stems) EXPECT_EQ(c.safe, IsSafeNameStem(c.stem)) << c.stem;
     EXPECT_EQ("brush", NameStem("brush.large"));
     EXPECT_EQ("brush", NameStem("brush"));
