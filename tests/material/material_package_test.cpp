@@ -449,6 +449,7 @@ TEST_F(MaterialPackages, HostileVariantsWriteNothingOutsideAndLoseNoRecordedMate
         switch (kind) {
             case Hostile::Truncated:
             case Hostile::NotZip:
+            case Hostile::OuterZipBomb:
                 EXPECT_FALSE(outcome.extracted);
                 EXPECT_FALSE(FileExists(sorc + recipe.id + "\\info.xml"));
                 break;
@@ -459,6 +460,12 @@ TEST_F(MaterialPackages, HostileVariantsWriteNothingOutsideAndLoseNoRecordedMate
             case Hostile::Version2:
                 EXPECT_EQ("2", outcome.version);
                 EXPECT_FALSE(outcome.installed);
+                break;
+            case Hostile::ZipBomb:  // refused whole: the install fails and writes nothing
+                EXPECT_TRUE(outcome.extracted);
+                EXPECT_FALSE(outcome.installed);
+                EXPECT_EQ("", outcome.fileList);
+                EXPECT_FALSE(FileExists(outcome.place + "\\brush"));
                 break;
             case Hostile::CaseCollision:
                 EXPECT_TRUE(outcome.installed);

@@ -70,6 +70,12 @@ std::vector<ZipItem> OuterItems(const PackageRecipe& recipe, const std::string& 
     return items;
 }
 
+ZipItem Bomb(const std::string& name) {
+    ZipItem bomb{name, std::string(1000, '\0'), false, true};
+    bomb.claimedSize = 1ull << 50;
+    return bomb;
+}
+
 std::string InnerWith(const PackageRecipe& recipe, const std::vector<ZipItem>& extra) {
     PackageRecipe copy = recipe;
     if (copy.innerItems.empty()) copy.innerItems = DefaultInnerItems();
@@ -213,6 +219,13 @@ std::string BuildHostilePackage(Hostile kind, const PackageRecipe& recipe) {
             items.push_back({"..\\..\\escaped.txt", "x", false, true});
             return BuildZip(items);
         }
+        case Hostile::ZipBomb:
+            return BuildZip(OuterItems(recipe, InnerWith(recipe, {Bomb("brush/bomb.bin")}), true));
+        case Hostile::OuterZipBomb: {
+            std::vector<ZipItem> items = OuterItems(recipe, BuildInnerPackage(recipe), true);
+            items.push_back(Bomb("bomb.bin"));
+            return BuildZip(items);
+        }
     }
     return std::string();
 }
@@ -220,7 +233,8 @@ std::string BuildHostilePackage(Hostile kind, const PackageRecipe& recipe) {
 std::vector<Hostile> AllHostileKinds() {
     return {Hostile::ZipSlip,   Hostile::Backslash,          Hostile::AbsolutePath, Hostile::Colon,
             Hostile::EmptyName, Hostile::Truncated,          Hostile::NotZip,       Hostile::MissingDescription,
-            Hostile::Version2,  Hostile::CaseCollision,      Hostile::OuterZipSlip};
+            Hostile::Version2,  Hostile::CaseCollision,      Hostile::OuterZipSlip, Hostile::ZipBomb,
+            Hostile::OuterZipBomb};
 }
 
 const char* HostileName(Hostile kind) {
@@ -236,6 +250,8 @@ const char* HostileName(Hostile kind) {
         case Hostile::Version2: return "version-2";
         case Hostile::CaseCollision: return "case-collision";
         case Hostile::OuterZipSlip: return "outer-zip-slip";
+        case Hostile::ZipBomb: return "zip-bomb";
+        case Hostile::OuterZipBomb: return "outer-zip-bomb";
     }
     return "";
 }

@@ -64,6 +64,8 @@ enum class Hostile {
     Version2,             // description Version "2"
     CaseCollision,        // inner top-level names differing only in case
     OuterZipSlip,         // outer entry "../../escaped.txt"
+    ZipBomb,              // inner entry "brush/bomb.bin" claims 1 PiB
+    OuterZipBomb,         // outer entry "bomb.bin" claims 1 PiB
 };
 
 // A package with the hostile trait on top of the recipe. Every entry that
