@@ -13,6 +13,7 @@
 #include "pathhelper.h"
 #include "process_utils.h"
 #include "test_files.h"
+#include "users_list.h"
 #include "version_info.h"
 
 namespace {
@@ -173,6 +174,31 @@ TEST_F(LocalUser, RemovesTheFolderAndTheListEntry) {
         EXPECT_FALSE(FileExists(common::pathhelper::GetUserPrivateFolder("bob")));
         if (c.second) EXPECT_EQ(c.second, List()) << c.first;
         else EXPECT_FALSE(FileExists(common::pathhelper::GetUserLoginListPath())) << c.first;
+    }
+}
+
+TEST_F(LocalUser, AListOfAnyLengthKeepsEveryOtherAccount) {
+    std::string others;
+    for (int i = 0; i < 60; ++i) others += "account" + std::to_string(i) + ";";
+    CUsersListFile list;
+    ASSERT_TRUE(list.PutFirst("bob"));
+    for (int i = 59; i >= 0; --i) list.PutFirst("account" + std::to_string(i));
+    list.PutFirst("bob");
+    ASSERT_GT(list.Read().size(), 512u);
+    CInterface::RemoveLocalUser("bob");
+    EXPECT_EQ(others, list.Read());
+}
+
+TEST_F(LocalUser, ANameThatIsNoPlainFolderDeletesNoFolder) {
+    const std::string users = common::pathhelper::GetUsersMainFolder();
+    WriteWholeFile(users + "\\keep.txt", "x");
+    const char* names[] = {"..", ".", "...", "..\\..", "bob\\..", "bob/..", "*", "bob."};
+    for (const char* name : names) {
+        list_.WriteString("USESSLIU", "USESSLIU", std::string(name) + ";ann;");
+        CInterface::RemoveLocalUser(name);
+        EXPECT_TRUE(FileExists(users + "\\keep.txt")) << name;
+        EXPECT_TRUE(FileExists(common::pathhelper::GetUserSettingPath("bob"))) << name;
+        EXPECT_EQ("ann;", List()) << name;
     }
 }
 
