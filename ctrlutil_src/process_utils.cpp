@@ -59,12 +59,19 @@ bool RunElevated(const std::string& program, const std::string& parameters) {
 
 int WaitPumpingMessages(DWORD milliseconds) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
+    for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
         MSG message;
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                // The thread is ending: leave the quit for its own loop.
+                PostQuitMessage(static_cast<int>(message.wParam));
+                return 1;
+            }
             TranslateMessage(&message);
             DispatchMessageA(&message);
         }
+        // Wakes at once for the next message, without spinning meanwhile.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
     }
     return 1;
 }

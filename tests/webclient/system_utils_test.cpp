@@ -70,6 +70,28 @@ TEST(WaitPumpingMessages, DispatchesWhileWaiting) {
     DestroyWindow(window);
 }
 
+TEST(WaitPumpingMessages, WaitsWithoutSpinningTheProcessor) {
+    auto threadCpuMs = [] {
+        FILETIME created, exited, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+        auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000; };
+        return ms(kernel) + ms(user);
+    };
+    const ULONGLONG before = threadCpuMs();
+    WaitPumpingMessages(500);
+    EXPECT_LT(threadCpuMs() - before, 100u);
+}
+
+TEST(WaitPumpingMessages, EndsAtAQuitAndLeavesItQueued) {
+    PostQuitMessage(7);
+    const DWORD start = GetTickCount();
+    WaitPumpingMessages(5000);
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    MSG message = {};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, message.wParam);
+}
+
 TEST(VersionInfo, ReadsTheChineseBlock) {
     VersionInfoStrings info;
     ASSERT_TRUE(GetOwnVersionInfo(&info));
