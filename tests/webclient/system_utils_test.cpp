@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <regex>
 
@@ -158,6 +159,33 @@ TEST(Fingerprint, TextForms) {
         ASSERT_TRUE(CInterface::GetNetCardList(&cards, form.first));
         for (const auto& card : cards) EXPECT_TRUE(std::regex_match(card.address, form.second)) << card.address;
     }
+}
+
+// The functions this program imports by name from the system library dll.
+std::vector<std::string> ImportedNames(const char* dll) {
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<std::string> names;
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         directory.VirtualAddress && entry->Name; ++entry) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
+        const DWORD thunks = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
+        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + thunks); thunk->u1.AddressOfData; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) continue;
+            names.push_back(reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name);
+        }
+    }
+    return names;
+}
+
+TEST(Fingerprint, SystemNameNeedsNoQueryThatOlderSystemsLack) {
+    // A name imported from kernel32 that a system lacks stops the whole
+    // program from loading there; queries of version 6 on are looked up.
+    const std::vector<std::string> names = ImportedNames("kernel32.dll");
+    ASSERT_EQ(1, std::count(names.begin(), names.end(), "GetVersionExA"));
+    EXPECT_EQ(0, std::count(names.begin(), names.end(), "GetProductInfo"));
 }
 
 TEST(MidMbcs, CountsDoubleByteCharactersAsOne) {
