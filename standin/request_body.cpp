@@ -4,6 +4,7 @@
 
 #include "base64.h"
 #include "des_cipher.h"
+#include "request_params.h"
 #include "split_fields.h"
 
 namespace standin {
@@ -71,12 +72,7 @@ bool DecodeRequestBody(const std::string& body, const std::string& keyText, Deco
 
 std::string EncodeRequestBody(char form, const std::vector<std::string>& params,
                               const std::string& keyText) {
-    CBase64 base64;
-    std::string joined;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i) joined += ',';
-        joined += base64.Encode(params[i]);
-    }
+    const std::string joined = JoinEncodedParams(params);
     std::string body(1, form);
     body += '=';
     if (joined.empty()) return body;
