@@ -28,7 +28,7 @@ bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& 
     if (GetLastError() != ERROR_ALREADY_EXISTS) return true;  // kept for the life of the process
 
     for (const std::string& title : titles) {
-        HWND window = title.empty() ? nullptr : FindWindowByTitle(title);
+        HWND window = FindWindowByTitle(title);
         if (!window) continue;
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         SetForegroundWindow(window);
@@ -39,7 +39,10 @@ bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& 
     return false;
 }
 
-HWND FindWindowByTitle(const std::string& title) { return FindWindowA(nullptr, title.c_str()); }
+HWND FindWindowByTitle(const std::string& title) {
+    // An empty title (a string the table lacks) would match any untitled window.
+    return title.empty() ? nullptr : FindWindowA(nullptr, title.c_str());
+}
 
 HWND FindWindowByTitleId(UINT stringId) { return FindWindowByTitle(LoadStringText(stringId)); }
 

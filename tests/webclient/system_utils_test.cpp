@@ -56,7 +56,11 @@ TEST(WindowSearch, ByTitleAndByStringId) {
     HWND window = MakeWindow("Kestrin single instance test");
     EXPECT_EQ(window, FindWindowByTitle("Kestrin single instance test"));
     EXPECT_EQ(window, FindWindowByTitleId(9001));
+    // A title the string table lacks finds nothing, not some untitled window.
+    HWND untitled = MakeWindow("");
     EXPECT_EQ(nullptr, FindWindowByTitleId(9002));
+    EXPECT_EQ(nullptr, FindWindowByTitleId(9999));
+    DestroyWindow(untitled);
     DestroyWindow(window);
 }
 
