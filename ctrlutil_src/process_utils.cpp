@@ -62,19 +62,23 @@ bool RunElevated(const std::string& program, const std::string& parameters) {
 
 int WaitPumpingMessages(DWORD milliseconds) {
     const DWORD start = GetTickCount();
+    // The time is checked after every message: a queue that never empties
+    // (a window that never validates its paint, a flood of posts) must not
+    // hold the wait beyond its time.
     for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                // The thread is ending: leave the quit for its own loop.
-                PostQuitMessage(static_cast<int>(message.wParam));
-                return 1;
-            }
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Wakes at once for the next message, without spinning meanwhile.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+            continue;
         }
-        // Wakes at once for the next message, without spinning meanwhile.
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+        if (message.message == WM_QUIT) {
+            // The thread is ending: leave the quit for its own loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return 1;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
     return 1;
 }

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 #include "crypt_ini.h"
 #include "file_utils.h"
@@ -73,6 +75,35 @@ TEST(WaitPumpingMessages, DispatchesWhileWaiting) {
     EXPECT_GE(GetTickCount() - start, 100u);
     EXPECT_EQ(1, handled);
     DestroyWindow(window);
+}
+
+std::atomic<bool> g_validatePaint{false};
+
+LRESULT CALLBACK NeverPaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (g_validatePaint) ValidateRect(hwnd, nullptr);
+    return 0;  // left invalid: the system sends WM_PAINT again and again
+}
+
+TEST(WaitPumpingMessages, EndsInTimeWhenTheQueueNeverEmpties) {
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread waiter([done] {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = NeverPaintedProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "KestrinNeverPainted";
+        RegisterClassA(&windowClass);
+        HWND window = CreateWindowA("KestrinNeverPainted", "never painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                    100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+        WaitPumpingMessages(200);
+        SetEvent(done);
+        DestroyWindow(window);
+    });
+    const DWORD result = WaitForSingleObject(done, 5000);
+    g_validatePaint = true;  // lets a wait that is still caught end
+    waiter.join();
+    CloseHandle(done);
+    EXPECT_EQ(WAIT_OBJECT_0, result);
 }
 
 TEST(WaitPumpingMessages, WaitsWithoutSpinningTheProcessor) {
