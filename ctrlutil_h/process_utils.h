@@ -20,5 +20,6 @@ HWND FindWindowByTitleId(UINT stringId);
 // system started it.
 bool RunElevated(const std::string& program, const std::string& parameters);
 
-// Dispatches this thread's window messages until the time has passed.
+// Dispatches this thread's window messages until the time has passed, or
+// until a quit message, which stays queued for the thread's own loop.
 int WaitPumpingMessages(DWORD milliseconds);

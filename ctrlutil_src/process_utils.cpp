@@ -28,7 +28,7 @@ bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& 
     if (GetLastError() != ERROR_ALREADY_EXISTS) return true;  // kept for the life of the process
 
     for (const std::string& title : titles) {
-        HWND window = title.empty() ? nullptr : FindWindowByTitle(title);
+        HWND window = FindWindowByTitle(title);
         if (!window) continue;
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         SetForegroundWindow(window);
@@ -39,7 +39,10 @@ bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& 
     return false;
 }
 
-HWND FindWindowByTitle(const std::string& title) { return FindWindowA(nullptr, title.c_str()); }
+HWND FindWindowByTitle(const std::string& title) {
+    // An empty title (a string the table lacks) would match any untitled window.
+    return title.empty() ? nullptr : FindWindowA(nullptr, title.c_str());
+}
 
 HWND FindWindowByTitleId(UINT stringId) { return FindWindowByTitle(LoadStringText(stringId)); }
 
@@ -59,12 +62,23 @@ bool RunElevated(const std::string& program, const std::string& parameters) {
 
 int WaitPumpingMessages(DWORD milliseconds) {
     const DWORD start = GetTickCount();
-    while (GetTickCount() - start < milliseconds) {
+    // The time is checked after every message: a queue that never empties
+    // (a window that never validates its paint, a flood of posts) must not
+    // hold the wait beyond its time.
+    for (DWORD passed = 0; passed < milliseconds; passed = GetTickCount() - start) {
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
+        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            // Wakes at once for the next message, without spinning meanwhile.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds - passed, QS_ALLINPUT);
+            continue;
         }
+        if (message.message == WM_QUIT) {
+            // The thread is ending: leave the quit for its own loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return 1;
+        }
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
     }
     return 1;
 }

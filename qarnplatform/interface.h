@@ -47,6 +47,7 @@ public:
     static bool GetNetCardList(std::vector<tagNetCardInfo>* cards, bool dashForm);
     static std::string GetVolumeSerial();
     static std::string GetOsName();
+    // False when the list cannot be made or is too long to pack.
     bool BuildClientInfoParams(std::string* body, int number, const std::string& extra);
     static bool BuildHeartbeatParams(const std::string& token, std::string* body);
 

@@ -205,7 +205,12 @@ std::string CInterface::GetOsName() {
 
     if (major == 6) {
         DWORD productType = 0;
-        GetProductInfo(major, minor, 0, 0, &productType);
+        // Looked up, not imported: the program must still load on systems
+        // before version 6, which lack the query.
+        using ProductInfoQuery = BOOL(WINAPI*)(DWORD, DWORD, DWORD, DWORD, DWORD*);
+        auto query = reinterpret_cast<ProductInfoQuery>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "GetProductInfo")));
+        if (query) query(major, minor, 0, 0, &productType);
         char unknownEdition[40];
         name += ProductTypeText(productType, unknownEdition, sizeof unknownEdition);
     }
@@ -242,7 +247,7 @@ bool CInterface::BuildClientInfoParams(std::string* body, int number, const std:
     *body = PackParams({identifier, processor, std::to_string(memory), network, serial, system,
                         std::to_string(number), extra},
                        1);
-    return true;
+    return !body->empty();  // empty: too long for the cipher (many adapters, a long extra text)
 }
 
 bool CInterface::BuildHeartbeatParams(const std::string& token, std::string* body) {
@@ -253,5 +258,5 @@ bool CInterface::BuildHeartbeatParams(const std::string& token, std::string* bod
     if (IsProcessRunning("Penrik.exe")) running.push_back("533");
     if (IsProcessRunning("Sablo.exe")) running.push_back("433");
     *body = PackParams({token, timeText, JoinParams(running)}, 1);
-    return true;
+    return !body->empty();  // empty: a token too long for the cipher
 }

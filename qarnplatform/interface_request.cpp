@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base64.h"
 #include "crypt_ini.h"
 #include "des_cipher.h"
 #include "interface.h"
 #include "pathhelper.h"
+#include "request_params.h"
 #include "web_settings.h"
 
 namespace {
@@ -94,13 +94,7 @@ std::string CInterface::GetConfigValue(const std::string& section, const std::st
 }
 
 std::string CInterface::EncodeParamList(const std::vector<std::string>& params) {
-    CBase64 base64;
-    std::string joined;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i) joined += ',';
-        joined += base64.Encode(params[i]);
-    }
-    return joined;
+    return JoinEncodedParams(params);
 }
 
 std::string CInterface::PackParams(const std::vector<std::string>& params, int flag) {

@@ -4,15 +4,22 @@
 
 #include <cstring>
 
-#include "crypt_ini.h"
 #include "file_utils.h"
 #include "interface.h"
 #include "mbcs_text.h"
 #include "pathhelper.h"
+#include "users_list.h"
 
 namespace {
 
-const char kUserListSection[] = "USESSLIU";
+// The account name typed at log-in names the user's folder. Only a name
+// that is one folder, taken as it stands, may be deleted: no separator or
+// wildcard, and no trailing dot or blank (the system would drop them, and
+// "." or ".." would climb out of the users' folder).
+bool IsPlainFolderName(const std::string& name) {
+    if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
+    return FindSeparators(name, "\\/:*?\"<>|").empty();
+}
 
 }  // namespace
 
@@ -53,25 +60,9 @@ void CInterface::DeleteFolderTree(const std::string& folder) {
 }
 
 void CInterface::RemoveLocalUser(const std::string& user) {
-    DeleteFolderTree(common::pathhelper::GetUserPrivateFolder(user));
+    if (IsPlainFolderName(user)) DeleteFolderTree(common::pathhelper::GetUserPrivateFolder(user));
 
-    // The list holds "name;" entries, the most recent first. The user's own
-    // entry is removed wherever it stands, so no other account is lost.
-    const std::string listPath = common::pathhelper::GetUserLoginListPath();
-    CCryptIniOperate ini;
-    ini.SetFilePath(listPath);
-    std::string list;
-    ini.ReadString(kUserListSection, kUserListSection, &list, "");
-    std::string rest;
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(';', start);
-        if (end == std::string::npos) end = list.size();
-        const bool terminated = end < list.size();
-        const std::string entry = list.substr(start, end - start);
-        if (entry != user && !entry.empty()) rest += terminated ? entry + ";" : entry;
-        start = end + 1;
-    }
-    if (rest.empty()) DeleteFileA(listPath.c_str());
-    else ini.WriteString(kUserListSection, kUserListSection, rest);
+    // The user's own entry goes wherever it stands, and a list of any length
+    // is read whole, so no other account is lost.
+    CUsersListFile().Drop(user);
 }

@@ -6,30 +6,27 @@
 
 namespace {
 
+// Reads the value into data when it exists with that type; false otherwise.
+bool ReadUserValue(const char* valueName, DWORD wantedType, void* data, DWORD size) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, platform_settings::kProgramRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    LONG status = RegQueryValueExA(key, valueName, nullptr, &type, static_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    return status == ERROR_SUCCESS && type == wantedType;
+}
+
 // The value's text, or "" when the key or a text value is missing.
 std::string ReadUserText(const char* valueName) {
     char buffer[256] = {};
-    DWORD size = sizeof buffer - 1;
-    DWORD type = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, platform_settings::kProgramRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return "";
-    LONG status = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (status != ERROR_SUCCESS || type != REG_SZ) return "";
+    if (!ReadUserValue(valueName, REG_SZ, buffer, sizeof buffer - 1)) return "";
     return buffer;
 }
 
 DWORD ReadUserNumber(const char* valueName) {
     DWORD value = 0;
-    DWORD size = sizeof value;
-    DWORD type = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, platform_settings::kProgramRegistryKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return 0;
-    LONG status = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(&value), &size);
-    RegCloseKey(key);
-    return status == ERROR_SUCCESS && type == REG_DWORD ? value : 0;
+    return ReadUserValue(valueName, REG_DWORD, &value, sizeof value) ? value : 0;
 }
 
 std::string HostOr(const char* valueName, const char* builtIn) {

@@ -4,6 +4,8 @@
 
 #include "base64.h"
 #include "des_cipher.h"
+#include "request_params.h"
+#include "split_fields.h"
 
 namespace standin {
 
@@ -14,18 +16,6 @@ bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'
 bool IsBase64Letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
            c == '/';
-}
-
-std::vector<std::string> SplitAtCommas(const std::string& text) {
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    for (;;) {
-        size_t comma = text.find(',', start);
-        pieces.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) break;
-        start = comma + 1;
-    }
-    return pieces;
 }
 
 }  // namespace
@@ -70,7 +60,7 @@ bool DecodeRequestBody(const std::string& body, const std::string& keyText, Deco
         return false;
     }
     CBase64 base64;
-    for (const std::string& piece : SplitAtCommas(plain.data())) {
+    for (const std::string& piece : SplitFields(plain.data(), ',')) {
         if (!IsWellFormedBase64(piece)) {
             *reason = "parameter is not Base64 (wrong key or damaged body)";
             return false;
@@ -82,12 +72,7 @@ bool DecodeRequestBody(const std::string& body, const std::string& keyText, Deco
 
 std::string EncodeRequestBody(char form, const std::vector<std::string>& params,
                               const std::string& keyText) {
-    CBase64 base64;
-    std::string joined;
-    for (size_t i = 0; i < params.size(); ++i) {
-        if (i) joined += ',';
-        joined += base64.Encode(params[i]);
-    }
+    const std::string joined = JoinEncodedParams(params);
     std::string body(1, form);
     body += '=';
     if (joined.empty()) return body;

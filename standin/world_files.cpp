@@ -4,20 +4,11 @@
 #include <fstream>
 #include <vector>
 
+#include "split_fields.h"
+
 namespace standin {
 
 namespace {
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        size_t tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-        if (tab == std::string::npos) return fields;
-        start = tab + 1;
-    }
-}
 
 // Calls take(fields, lineNumber) for each non-comment line; false when the
 // file is missing.
@@ -31,7 +22,7 @@ bool ForEachLine(const std::string& path, Take take) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty() || line[0] == '#') continue;
-        if (!take(SplitTabs(line), number)) break;
+        if (!take(SplitFields(line, '\t'), number)) break;
     }
     return true;
 }

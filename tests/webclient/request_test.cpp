@@ -31,6 +31,17 @@ TEST(PackParams, BuildsTheBodyForms) {
     EXPECT_EQ("", CInterface::PackParams({std::string(800, 'x')}, 1));
 }
 
+TEST(PackParams, ListsTooLongForTheCipherAreRefusedNotReportedAsBuilt) {
+    std::string body = "unset";
+    EXPECT_FALSE(CInterface::BuildHeartbeatParams(std::string(900, 't'), &body));
+    EXPECT_EQ("", body);
+    CInterface client;
+    EXPECT_FALSE(client.BuildClientInfoParams(&body, 333, std::string(900, 'x')));
+    EXPECT_EQ("", body);
+    EXPECT_TRUE(CInterface::BuildHeartbeatParams("token", &body));
+    EXPECT_EQ(0u, body.find("p="));
+}
+
 TEST(JoinParams, JoinsWithAmpersands) {
     EXPECT_EQ("533&433", CInterface::JoinParams({"533", "433"}));
     EXPECT_EQ("533", CInterface::JoinParams({"533"}));

@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 
+#include "mbcs_text.h"
+
 namespace standin_client {
 
 int Port() {
@@ -91,14 +93,8 @@ std::vector<std::vector<std::string>> Log() {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) end = text.size();
         std::vector<std::string> fields;
-        const std::string line = text.substr(start, end - start);
-        size_t fieldStart = 0;
-        for (;;) {
-            size_t tab = line.find('\t', fieldStart);
-            fields.push_back(Unescape(line.substr(fieldStart, tab == std::string::npos ? std::string::npos : tab - fieldStart)));
-            if (tab == std::string::npos) break;
-            fieldStart = tab + 1;
-        }
+        SplitString(text.substr(start, end - start), '\t', &fields);
+        for (std::string& field : fields) field = Unescape(field);
         entries.push_back(fields);
         start = end + 1;
     }

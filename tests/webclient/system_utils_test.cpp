@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <regex>
+#include <thread>
 
 #include "crypt_ini.h"
 #include "file_utils.h"
@@ -13,6 +16,7 @@
 #include "pathhelper.h"
 #include "process_utils.h"
 #include "test_files.h"
+#include "users_list.h"
 #include "version_info.h"
 
 namespace {
@@ -54,7 +58,11 @@ TEST(WindowSearch, ByTitleAndByStringId) {
     HWND window = MakeWindow("Kestrin single instance test");
     EXPECT_EQ(window, FindWindowByTitle("Kestrin single instance test"));
     EXPECT_EQ(window, FindWindowByTitleId(9001));
+    // A title the string table lacks finds nothing, not some untitled window.
+    HWND untitled = MakeWindow("");
     EXPECT_EQ(nullptr, FindWindowByTitleId(9002));
+    EXPECT_EQ(nullptr, FindWindowByTitleId(9999));
+    DestroyWindow(untitled);
     DestroyWindow(window);
 }
 
@@ -67,6 +75,57 @@ TEST(WaitPumpingMessages, DispatchesWhileWaiting) {
     EXPECT_GE(GetTickCount() - start, 100u);
     EXPECT_EQ(1, handled);
     DestroyWindow(window);
+}
+
+std::atomic<bool> g_validatePaint{false};
+
+LRESULT CALLBACK NeverPaintedProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcA(hwnd, message, wParam, lParam);
+    if (g_validatePaint) ValidateRect(hwnd, nullptr);
+    return 0;  // left invalid: the system sends WM_PAINT again and again
+}
+
+TEST(WaitPumpingMessages, EndsInTimeWhenTheQueueNeverEmpties) {
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::thread waiter([done] {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = NeverPaintedProc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "KestrinNeverPainted";
+        RegisterClassA(&windowClass);
+        HWND window = CreateWindowA("KestrinNeverPainted", "never painted", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                    100, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+        WaitPumpingMessages(200);
+        SetEvent(done);
+        DestroyWindow(window);
+    });
+    const DWORD result = WaitForSingleObject(done, 5000);
+    g_validatePaint = true;  // lets a wait that is still caught end
+    waiter.join();
+    CloseHandle(done);
+    EXPECT_EQ(WAIT_OBJECT_0, result);
+}
+
+TEST(WaitPumpingMessages, WaitsWithoutSpinningTheProcessor) {
+    auto threadCpuMs = [] {
+        FILETIME created, exited, kernel, user;
+        GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user);
+        auto ms = [](const FILETIME& t) { return ((ULONGLONG(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000; };
+        return ms(kernel) + ms(user);
+    };
+    const ULONGLONG before = threadCpuMs();
+    WaitPumpingMessages(500);
+    EXPECT_LT(threadCpuMs() - before, 100u);
+}
+
+TEST(WaitPumpingMessages, EndsAtAQuitAndLeavesItQueued) {
+    PostQuitMessage(7);
+    const DWORD start = GetTickCount();
+    WaitPumpingMessages(5000);
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    MSG message = {};
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, message.wParam);
 }
 
 TEST(VersionInfo, ReadsTheChineseBlock) {
@@ -137,6 +196,33 @@ TEST(Fingerprint, TextForms) {
     }
 }
 
+// The functions this program imports by name from the system library dll.
+std::vector<std::string> ImportedNames(const char* dll) {
+    const auto* base = reinterpret_cast<const BYTE*>(GetModuleHandleA(nullptr));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& directory = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    std::vector<std::string> names;
+    for (auto* entry = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
+         directory.VirtualAddress && entry->Name; ++entry) {
+        if (lstrcmpiA(reinterpret_cast<const char*>(base + entry->Name), dll) != 0) continue;
+        const DWORD thunks = entry->OriginalFirstThunk ? entry->OriginalFirstThunk : entry->FirstThunk;
+        for (auto* thunk = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + thunks); thunk->u1.AddressOfData; ++thunk) {
+            if (IMAGE_SNAP_BY_ORDINAL(thunk->u1.Ordinal)) continue;
+            names.push_back(reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + thunk->u1.AddressOfData)->Name);
+        }
+    }
+    return names;
+}
+
+TEST(Fingerprint, SystemNameNeedsNoQueryThatOlderSystemsLack) {
+    // A name imported from kernel32 that a system lacks stops the whole
+    // program from loading there; queries of version 6 on are looked up.
+    const std::vector<std::string> names = ImportedNames("kernel32.dll");
+    ASSERT_EQ(1, std::count(names.begin(), names.end(), "GetVersionExA"));
+    EXPECT_EQ(0, std::count(names.begin(), names.end(), "GetProductInfo"));
+}
+
 TEST(MidMbcs, CountsDoubleByteCharactersAsOne) {
     EXPECT_EQ("ab中", CInterface::MidMbcs("ab中文", 3, 0));
     EXPECT_EQ("文", CInterface::MidMbcs("ab中文", 0, 4));
@@ -173,6 +259,31 @@ TEST_F(LocalUser, RemovesTheFolderAndTheListEntry) {
         EXPECT_FALSE(FileExists(common::pathhelper::GetUserPrivateFolder("bob")));
         if (c.second) EXPECT_EQ(c.second, List()) << c.first;
         else EXPECT_FALSE(FileExists(common::pathhelper::GetUserLoginListPath())) << c.first;
+    }
+}
+
+TEST_F(LocalUser, AListOfAnyLengthKeepsEveryOtherAccount) {
+    std::string others;
+    for (int i = 0; i < 60; ++i) others += "account" + std::to_string(i) + ";";
+    CUsersListFile list;
+    ASSERT_TRUE(list.PutFirst("bob"));
+    for (int i = 59; i >= 0; --i) list.PutFirst("account" + std::to_string(i));
+    list.PutFirst("bob");
+    ASSERT_GT(list.Read().size(), 512u);
+    CInterface::RemoveLocalUser("bob");
+    EXPECT_EQ(others, list.Read());
+}
+
+TEST_F(LocalUser, ANameThatIsNoPlainFolderDeletesNoFolder) {
+    const std::string users = common::pathhelper::GetUsersMainFolder();
+    WriteWholeFile(users + "\\keep.txt", "x");
+    const char* names[] = {"..", ".", "...", "..\\..", "bob\\..", "bob/..", "*", "bob."};
+    for (const char* name : names) {
+        list_.WriteString("USESSLIU", "USESSLIU", std::string(name) + ";ann;");
+        CInterface::RemoveLocalUser(name);
+        EXPECT_TRUE(FileExists(users + "\\keep.txt")) << name;
+        EXPECT_TRUE(FileExists(common::pathhelper::GetUserSettingPath("bob"))) << name;
+        EXPECT_EQ("ann;", List()) << name;
     }
 }
 
