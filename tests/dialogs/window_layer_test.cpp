@@ -188,7 +188,8 @@ TEST(WindowLayer, WorkerThreadStopsOnRequestOrIsForcedToEnd) {
         }
     }));
     EXPECT_FALSE(worker.Start([](const CWorkerThread&) {}));  // one at a time
-    ::Sleep(20);
+    // A loaded machine may start the thread late: wait for its first rounds.
+    for (DWORD start = ::GetTickCount(); rounds.load() == 0 && ::GetTickCount() - start < 2000;) ::Sleep(5);
     EXPECT_TRUE(worker.Stop(2000));
     EXPECT_GT(rounds.load(), 0);
     EXPECT_FALSE(worker.IsRunning());
