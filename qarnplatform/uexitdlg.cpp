@@ -14,11 +14,18 @@ CUExitDlg::CUExitDlg(int* result, CWnd* frame) : CStandardDialog(IDD_EXIT, frame
 
 CUExitDlg::~CUExitDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    ReleaseBackground();
+}
+
+void CUExitDlg::ReleaseBackground() {
     if (backgroundDc_) {
         ::SelectObject(backgroundDc_, previousBitmap_);
         ::DeleteDC(backgroundDc_);
     }
     if (background_) ::DeleteObject(background_);
+    backgroundDc_ = nullptr;
+    previousBitmap_ = nullptr;
+    background_ = nullptr;
 }
 
 BOOL CUExitDlg::OnInitDialog() {
@@ -34,6 +41,8 @@ BOOL CUExitDlg::OnInitDialog() {
     SetUpSkinButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
     SetUpSkinButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
 
+    // A dialog shown again takes its picture anew.
+    ReleaseBackground();
     HDC dc = ::GetDC(m_hWnd);
     backgroundDc_ = ::CreateCompatibleDC(dc);
     ::ReleaseDC(m_hWnd, dc);

@@ -31,6 +31,7 @@ protected:
 private:
     void OnConfirm();
     void PaintBackground(HDC dc);
+    void ReleaseBackground();
 
     CButtonST closeButton_;
     CDibRadioButton minimizeChoice_;

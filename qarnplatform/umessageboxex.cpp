@@ -9,14 +9,22 @@ CUMessageBoxEX::CUMessageBoxEX(const std::string& text, int* result, int buttonS
 
 CUMessageBoxEX::~CUMessageBoxEX() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    ReleaseGdiObjects();
+}
+
+void CUMessageBoxEX::ReleaseGdiObjects() {
     if (font_) ::DeleteObject(font_);
     if (background_) ::DeleteObject(background_);
+    font_ = nullptr;
+    background_ = nullptr;
 }
 
 void CUMessageBoxEX::SetOffset(int x, int y) { offset_ = POINT{x, y}; }
 
 BOOL CUMessageBoxEX::OnInitDialog() {
     CStandardDialog::OnInitDialog();
+    // A box shown again makes its font and picture anew.
+    ReleaseGdiObjects();
     textControl_.SubclassDlgItem(IDC_MESSAGEBOX_TEXT, this);
     okButton_.SubclassDlgItem(IDOK, this);
     cancelButton_.SubclassDlgItem(IDCANCEL, this);

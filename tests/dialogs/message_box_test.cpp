@@ -151,6 +151,16 @@ TEST_F(MessageBoxTest, TextAndOffsetReachTheContent) {
     EXPECT_EQ(result, 1);
 }
 
+TEST_F(MessageBoxTest, ABoxShownAgainAnswersAgain) {
+    int result = kPreset;
+    CUMessageBoxEXProxy box("again", &result, 2);
+    for (int id : {IDC_MESSAGEBOX_RETRY, IDCANCEL}) {
+        auto drive = Drive({Click(id)}, [&] { box.DoModal(); });
+        EXPECT_FALSE(drive.timedOut);
+        EXPECT_EQ(result, id == IDCANCEL ? 2 : 3);
+    }
+}
+
 TEST_F(MessageBoxTest, MissingResultLocationAnswersNowhere) {
     for (int id : {IDOK, IDCANCEL, IDC_MESSAGEBOX_RETRY}) {
         CUMessageBoxEXProxy proxy("no result", nullptr, id == IDOK ? 0 : 2);
