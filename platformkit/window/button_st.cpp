@@ -35,23 +35,8 @@ void CButtonST::DrawTransparent(BOOL transparent) {
 }
 
 LRESULT CButtonST::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_MOUSEMOVE:
-        if (!hover_) {
-            hover_ = TRUE;
-            RequestMouseNotices(m_hWnd, HOVER_DEFAULT);
-            Invalidate(FALSE);
-        }
-        break;
-    case WM_MOUSELEAVE:
-        hover_ = FALSE;
-        Invalidate(FALSE);
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        break;
-    }
+    if (hover_.OnMessage(m_hWnd, message)) Invalidate(FALSE);
+    if (message == WM_ERASEBKGND) return 1;
     return CButton::WindowProc(message, wParam, lParam);
 }
 
@@ -76,7 +61,7 @@ void CButtonST::Draw(const DRAWITEMSTRUCT& item) {
         ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     }
 
-    const Image& image = (hover_ && hoverImage_.bitmap) ? hoverImage_ : normalImage_;
+    const Image& image = (hover_.IsHover() && hoverImage_.bitmap) ? hoverImage_ : normalImage_;
     bool pressed = (item.itemState & ODS_SELECTED) != 0;
     if (image.bitmap) {
         HDC source = ::CreateCompatibleDC(item.hDC);
