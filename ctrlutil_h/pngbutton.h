@@ -31,6 +31,7 @@ public:
     void ActivateTooltip(BOOL activate);
     void SetTooltipBalloon() { tooltipStyle_ |= 0x40; }
 
+    HWND GetTooltip() const { return tooltip_; }
     BOOL HasImages() const;
     SIZE GetImageSize() const { return imageSize_; }
     BOOL IsHover() const { return hover_.IsHover(); }

@@ -97,7 +97,10 @@ void CPngButton::SetTooltipText(const std::string& text, BOOL activate) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     TTTOOLINFOA tool = {};
-    tool.cbSize = sizeof(tool);
+    // The size every version of the common controls takes: the larger one of
+    // newer headers is refused by the version a program without a manifest
+    // gets.
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
     tool.hwnd = m_hWnd;
     tool.uId = 1;
     tool.lpszText = buffer.data();
