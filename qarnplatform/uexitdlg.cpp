@@ -3,6 +3,7 @@
 #include "crypt_ini.h"
 #include "resource.h"
 #include "skin_button.h"
+#include "window/memory_dc.h"
 
 namespace {
 
@@ -18,13 +19,7 @@ CUExitDlg::~CUExitDlg() {
 }
 
 void CUExitDlg::ReleaseBackground() {
-    if (backgroundDc_) {
-        ::SelectObject(backgroundDc_, previousBitmap_);
-        ::DeleteDC(backgroundDc_);
-    }
     if (background_) ::DeleteObject(background_);
-    backgroundDc_ = nullptr;
-    previousBitmap_ = nullptr;
     background_ = nullptr;
 }
 
@@ -43,12 +38,8 @@ BOOL CUExitDlg::OnInitDialog() {
 
     // A dialog shown again takes its picture anew.
     ReleaseBackground();
-    HDC dc = ::GetDC(m_hWnd);
-    backgroundDc_ = ::CreateCompatibleDC(dc);
-    ::ReleaseDC(m_hWnd, dc);
     background_ = LoadBitmapResource(IDB_EXIT_BACKGROUND, &backgroundSize_);
     if (background_) {
-        previousBitmap_ = ::SelectObject(backgroundDc_, background_);
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -108,7 +99,7 @@ BOOL CUExitDlg::IsDragPoint(POINT point) const {
 
 void CUExitDlg::PaintBackground(HDC dc) {
     RECT client = GetClientRect();
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
+    DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
 }
 
 LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
