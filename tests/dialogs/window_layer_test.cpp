@@ -271,8 +271,9 @@ TEST(DialogPair, FrameTakesTheSkinAndCarriesTheContentAtTenTen) {
                         [&] { EXPECT_EQ(frame.DoModal(), IDOK); });
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.stepsRun, 2u);
+    // Carried in screen coordinates: the content stood at (43, 54) then.
     ASSERT_EQ(frame.dragRequests.size(), 1u);
-    EXPECT_EQ(frame.dragRequests[0], MAKELPARAM(100, 70));
+    EXPECT_EQ(frame.dragRequests[0], MAKELPARAM(143, 124));
 }
 
 TEST(DialogPair, ContentCancelAndEscapeEndTheFrameWithCancel) {
