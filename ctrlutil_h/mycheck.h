@@ -4,13 +4,13 @@
 #pragma once
 
 #include "window/button.h"
+#include "window/memory_dc.h"
 
 class CMYCheck : public CButton {
 public:
     static constexpr int kBoxSize = 15;
 
     CMYCheck() = default;
-    ~CMYCheck() override;
 
     // In this order: hover and checked, hover and unchecked, normal and
     // unchecked, normal and checked.
@@ -34,14 +34,12 @@ protected:
 
 private:
     void Draw(const DRAWITEMSTRUCT& item);
-    void ReleaseBackground();
 
     CHoverState hover_{1};
     BOOL checked_ = FALSE;
     UINT hoverChecked_ = 0, hoverUnchecked_ = 0, normalUnchecked_ = 0, normalChecked_ = 0;
     BOOL transparent_ = FALSE;
-    HDC backgroundDc_ = nullptr;
-    HBITMAP backgroundBitmap_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
+    // The parent's pixels under the control, taken once for the transparent mode.
+    CMemoryDC background_;
     POINT textOffset_ = {18, -3};
 };

@@ -8,6 +8,7 @@
 
 #include "window/button.h"
 #include "window/gdiplus_image.h"
+#include "window/memory_dc.h"
 
 class CPngButton : public CButton {
 public:
@@ -31,6 +32,7 @@ public:
     void ActivateTooltip(BOOL activate);
     void SetTooltipBalloon() { tooltipStyle_ |= 0x40; }
 
+    HWND GetTooltip() const { return tooltip_; }
     BOOL HasImages() const;
     SIZE GetImageSize() const { return imageSize_; }
     BOOL IsHover() const { return hover_.IsHover(); }
@@ -55,9 +57,8 @@ private:
     COLORREF captionColor_ = RGB(0, 0, 0);
     std::string caption_;
     RECT windowRect_ = {0, 0, 0, 0};
-    HDC backgroundDc_ = nullptr;
-    HBITMAP backgroundBitmap_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
+    // The parent's pixels under the button, taken once.
+    CMemoryDC background_;
     std::unique_ptr<Gdiplus::Bitmap> images_[4];
     HWND tooltip_ = nullptr;
     BOOL tooltipHasTool_ = FALSE;

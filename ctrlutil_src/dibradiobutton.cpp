@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "window/memory_dc.h"
+
 namespace {
 
 // Counts the moments a radio button became checked. An uncheck notice
@@ -158,9 +160,7 @@ void CDibRadioButton::Draw(const DRAWITEMSTRUCT& item) {
     int saved = ::SaveDC(dc);
     RECT client = GetClientRect();
 
-    HDC strip = ::CreateCompatibleDC(dc);
-    HBITMAP bitmap = LoadBitmapResource(bitmapId_);
-    HGDIOBJ previous = bitmap ? ::SelectObject(strip, bitmap) : nullptr;
+    HBITMAP strip = LoadBitmapResource(bitmapId_);
 
     int top = (client.bottom - kGlyphSize) / 2;
     // A disabled control shows the disabled glyph until it is enabled again.
@@ -173,10 +173,8 @@ void CDibRadioButton::Draw(const DRAWITEMSTRUCT& item) {
         ::FillRect(dc, &client, brush);
         ::DeleteObject(brush);
     }
-    if (bitmap) {
-        int sourceX = (glyphRow_ * glyphsPerRow_ + glyph) * kGlyphSize;
-        ::BitBlt(dc, 0, top + 2, kGlyphSize, kGlyphSize, strip, sourceX, 0, SRCCOPY);
-    }
+    int sourceX = (glyphRow_ * glyphsPerRow_ + glyph) * kGlyphSize;
+    DrawBitmap(dc, strip, 0, top + 2, kGlyphSize, kGlyphSize, sourceX, 0);
     if (!caption_.empty()) {
         ::SetBkMode(dc, TRANSPARENT);
         int x = kGlyphSize + textGap_;
@@ -189,10 +187,6 @@ void CDibRadioButton::Draw(const DRAWITEMSTRUCT& item) {
         }
     }
 
-    if (bitmap) {
-        ::SelectObject(strip, previous);
-        ::DeleteObject(bitmap);
-    }
-    ::DeleteDC(strip);
+    if (strip) ::DeleteObject(strip);
     ::RestoreDC(dc, saved);
 }

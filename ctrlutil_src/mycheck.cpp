@@ -2,8 +2,6 @@
 
 #include <string>
 
-CMYCheck::~CMYCheck() { ReleaseBackground(); }
-
 void CMYCheck::PreSubclassWindow() { MakeOwnerDrawn(); }
 
 void CMYCheck::SetBitmaps(UINT hoverChecked, UINT hoverUnchecked, UINT normalUnchecked, UINT normalChecked) {
@@ -24,18 +22,8 @@ UINT CMYCheck::GetShownBitmap() const {
 
 void CMYCheck::RefreshBackground() {
     transparent_ = TRUE;
-    ReleaseBackground();
+    background_.Release();
     if (m_hWnd) Invalidate();
-}
-
-void CMYCheck::ReleaseBackground() {
-    if (!backgroundDc_) return;
-    ::SelectObject(backgroundDc_, previousBitmap_);
-    ::DeleteObject(backgroundBitmap_);
-    ::DeleteDC(backgroundDc_);
-    backgroundDc_ = nullptr;
-    backgroundBitmap_ = nullptr;
-    previousBitmap_ = nullptr;
 }
 
 LRESULT CMYCheck::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -45,7 +33,7 @@ LRESULT CMYCheck::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return checked_ ? BST_CHECKED : BST_UNCHECKED;
     case WM_DESTROY: {
         LRESULT result = CButton::WindowProc(message, wParam, lParam);
-        ReleaseBackground();
+        background_.Release();
         return result;
     }
     default:
@@ -80,24 +68,15 @@ void CMYCheck::Draw(const DRAWITEMSTRUCT& item) {
     RECT client = GetClientRect();
     ::SetBkMode(dc, TRANSPARENT);
     if (transparent_) {
-        if (!backgroundDc_) {
-            backgroundDc_ = ::CreateCompatibleDC(dc);
-            backgroundBitmap_ = ::CreateCompatibleBitmap(dc, client.right, client.bottom);
-            previousBitmap_ = ::SelectObject(backgroundDc_, backgroundBitmap_);
-            PaintParentBackground(m_hWnd, backgroundDc_);
-        }
-        ::BitBlt(dc, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
+        if (!background_.GetSafeHdc() && background_.Create(dc, client.right, client.bottom))
+            PaintParentBackground(m_hWnd, background_.GetSafeHdc());
+        if (background_.GetSafeHdc())
+            ::BitBlt(dc, 0, 0, client.right, client.bottom, background_.GetSafeHdc(), 0, 0, SRCCOPY);
     }
 
     HBITMAP bitmap = LoadBitmapResource(GetShownBitmap());
-    if (bitmap) {
-        HDC source = ::CreateCompatibleDC(dc);
-        HGDIOBJ previous = ::SelectObject(source, bitmap);
-        ::BitBlt(dc, 0, 0, kBoxSize, kBoxSize, source, 0, 0, SRCCOPY);
-        ::SelectObject(source, previous);
-        ::DeleteDC(source);
-        ::DeleteObject(bitmap);
-    }
+    DrawBitmap(dc, bitmap, 0, 0, kBoxSize, kBoxSize);
+    if (bitmap) ::DeleteObject(bitmap);
 
     std::string caption = GetWindowText();
     if (!caption.empty()) {

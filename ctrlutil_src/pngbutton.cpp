@@ -5,11 +5,6 @@
 #include <vector>
 
 CPngButton::~CPngButton() {
-    if (backgroundDc_) {
-        ::SelectObject(backgroundDc_, previousBitmap_);
-        ::DeleteObject(backgroundBitmap_);
-        ::DeleteDC(backgroundDc_);
-    }
     if (tooltip_ && ::IsWindow(tooltip_)) ::DestroyWindow(tooltip_);
 }
 
@@ -97,7 +92,10 @@ void CPngButton::SetTooltipText(const std::string& text, BOOL activate) {
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back('\0');
     TTTOOLINFOA tool = {};
-    tool.cbSize = sizeof(tool);
+    // The size every version of the common controls takes: the larger one of
+    // newer headers is refused by the version a program without a manifest
+    // gets.
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
     tool.hwnd = m_hWnd;
     tool.uId = 1;
     tool.lpszText = buffer.data();
@@ -121,15 +119,13 @@ void CPngButton::ActivateTooltip(BOOL activate) {
 }
 
 void CPngButton::TakeBackground() {
-    if (backgroundDc_ || !m_hWnd) return;
+    if (background_.GetSafeHdc() || !m_hWnd) return;
     HWND parent = GetParent();
     HDC parentDc = ::GetDC(parent);
     RECT client = GetClientRect();
-    backgroundDc_ = ::CreateCompatibleDC(parentDc);
-    backgroundBitmap_ = ::CreateCompatibleBitmap(parentDc, client.right, client.bottom);
-    previousBitmap_ = ::SelectObject(backgroundDc_, backgroundBitmap_);
+    BOOL made = background_.Create(parentDc, client.right, client.bottom);
     ::ReleaseDC(parent, parentDc);
-    PaintParentBackground(m_hWnd, backgroundDc_);
+    if (made) PaintParentBackground(m_hWnd, background_.GetSafeHdc());
 }
 
 LRESULT CPngButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -172,15 +168,12 @@ void CPngButton::Draw(const DRAWITEMSTRUCT& item) {
     }
     TakeBackground();
     RECT client = GetClientRect();
-    HDC memory = ::CreateCompatibleDC(item.hDC);
-    HBITMAP canvas = ::CreateCompatibleBitmap(item.hDC, imageSize_.cx, imageSize_.cy);
-    HGDIOBJ previous = ::SelectObject(memory, canvas);
-    ::BitBlt(memory, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
-    DrawImageBlended(memory, images_[ChooseLook(item.itemState)].get(), 0, 0, imageSize_.cx, imageSize_.cy);
-    ::BitBlt(item.hDC, 0, 0, imageSize_.cx, imageSize_.cy, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, previous);
-    ::DeleteObject(canvas);
-    ::DeleteDC(memory);
+    CMemoryDC canvas(item.hDC, imageSize_.cx, imageSize_.cy);
+    if (HDC memory = canvas.GetSafeHdc()) {
+        ::BitBlt(memory, 0, 0, client.right, client.bottom, background_.GetSafeHdc(), 0, 0, SRCCOPY);
+        DrawImageBlended(memory, images_[ChooseLook(item.itemState)].get(), 0, 0, imageSize_.cx, imageSize_.cy);
+        ::BitBlt(item.hDC, 0, 0, imageSize_.cx, imageSize_.cy, memory, 0, 0, SRCCOPY);
+    }
 
     if (showCaption_ && !caption_.empty()) {
         SIZE size = {0, 0};

@@ -3,6 +3,7 @@
 #include "crypt_ini.h"
 #include "resource.h"
 #include "skin_button.h"
+#include "window/memory_dc.h"
 
 namespace {
 
@@ -14,11 +15,12 @@ CUExitDlg::CUExitDlg(int* result, CWnd* frame) : CStandardDialog(IDD_EXIT, frame
 
 CUExitDlg::~CUExitDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    if (backgroundDc_) {
-        ::SelectObject(backgroundDc_, previousBitmap_);
-        ::DeleteDC(backgroundDc_);
-    }
+    ReleaseBackground();
+}
+
+void CUExitDlg::ReleaseBackground() {
     if (background_) ::DeleteObject(background_);
+    background_ = nullptr;
 }
 
 BOOL CUExitDlg::OnInitDialog() {
@@ -34,12 +36,10 @@ BOOL CUExitDlg::OnInitDialog() {
     SetUpSkinButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
     SetUpSkinButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
 
-    HDC dc = ::GetDC(m_hWnd);
-    backgroundDc_ = ::CreateCompatibleDC(dc);
-    ::ReleaseDC(m_hWnd, dc);
+    // A dialog shown again takes its picture anew.
+    ReleaseBackground();
     background_ = LoadBitmapResource(IDB_EXIT_BACKGROUND, &backgroundSize_);
     if (background_) {
-        previousBitmap_ = ::SelectObject(backgroundDc_, background_);
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -99,7 +99,7 @@ BOOL CUExitDlg::IsDragPoint(POINT point) const {
 
 void CUExitDlg::PaintBackground(HDC dc) {
     RECT client = GetClientRect();
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, backgroundDc_, 0, 0, SRCCOPY);
+    DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
 }
 
 LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

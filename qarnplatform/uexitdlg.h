@@ -31,6 +31,7 @@ protected:
 private:
     void OnConfirm();
     void PaintBackground(HDC dc);
+    void ReleaseBackground();
 
     CButtonST closeButton_;
     CDibRadioButton minimizeChoice_;
@@ -39,8 +40,6 @@ private:
     CButtonST okButton_;
     CButtonST cancelButton_;
     std::string iniPath_;
-    HDC backgroundDc_ = nullptr;
-    HGDIOBJ previousBitmap_ = nullptr;
     HBITMAP background_ = nullptr;
     SIZE backgroundSize_ = {0, 0};
     int exitType_ = 0;

@@ -1,6 +1,7 @@
 #include "umessageboxex.h"
 
 #include "message_box_hook.h"
+#include "window/memory_dc.h"
 #include "resource.h"
 #include "skin_button.h"
 
@@ -9,14 +10,22 @@ CUMessageBoxEX::CUMessageBoxEX(const std::string& text, int* result, int buttonS
 
 CUMessageBoxEX::~CUMessageBoxEX() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    ReleaseGdiObjects();
+}
+
+void CUMessageBoxEX::ReleaseGdiObjects() {
     if (font_) ::DeleteObject(font_);
     if (background_) ::DeleteObject(background_);
+    font_ = nullptr;
+    background_ = nullptr;
 }
 
 void CUMessageBoxEX::SetOffset(int x, int y) { offset_ = POINT{x, y}; }
 
 BOOL CUMessageBoxEX::OnInitDialog() {
     CStandardDialog::OnInitDialog();
+    // A box shown again makes its font and picture anew.
+    ReleaseGdiObjects();
     textControl_.SubclassDlgItem(IDC_MESSAGEBOX_TEXT, this);
     okButton_.SubclassDlgItem(IDOK, this);
     cancelButton_.SubclassDlgItem(IDCANCEL, this);
@@ -110,14 +119,7 @@ BOOL CUMessageBoxEX::OnCommand(UINT id, UINT code, HWND) {
 
 LRESULT CUMessageBoxEX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) {
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        if (background_) {
-            HDC source = ::CreateCompatibleDC(dc);
-            HGDIOBJ previous = ::SelectObject(source, background_);
-            ::BitBlt(dc, 0, 0, backgroundSize_.cx, backgroundSize_.cy, source, 0, 0, SRCCOPY);
-            ::SelectObject(source, previous);
-            ::DeleteDC(source);
-        }
+        DrawBitmap(reinterpret_cast<HDC>(wParam), background_, 0, 0, backgroundSize_.cx, backgroundSize_.cy);
         return TRUE;
     }
     return CStandardDialog::WindowProc(message, wParam, lParam);

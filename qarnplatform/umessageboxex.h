@@ -34,6 +34,7 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    void ReleaseGdiObjects();
     void Answer(int value);
     BOOL IsShown(UINT id) const;
 

@@ -47,7 +47,7 @@ void CUserSetConfig::Read() {
 BOOL CUserSetConfig::WriteValue(CCryptIniOperate* ini, const char* section, const char* key, int value) {
     if (ini->WriteString(section, key, std::to_string(value))) return TRUE;
     const std::string text = "用户设置写入文档时失败！！";
-    if (!AnswerMessageBoxByHook(text, 0, nullptr)) ::MessageBoxA(nullptr, text.c_str(), "Kestrin", MB_OK);
+    if (!AnswerMessageBoxByHook(text, 0, nullptr)) ::MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK);
     return FALSE;
 }
 

@@ -1,5 +1,7 @@
 #include "window/button_st.h"
 
+#include "window/memory_dc.h"
+
 CButtonST::~CButtonST() {
     Release(&hoverImage_);
     Release(&normalImage_);
@@ -35,23 +37,8 @@ void CButtonST::DrawTransparent(BOOL transparent) {
 }
 
 LRESULT CButtonST::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_MOUSEMOVE:
-        if (!hover_) {
-            hover_ = TRUE;
-            RequestMouseNotices(m_hWnd, HOVER_DEFAULT);
-            Invalidate(FALSE);
-        }
-        break;
-    case WM_MOUSELEAVE:
-        hover_ = FALSE;
-        Invalidate(FALSE);
-        break;
-    case WM_ERASEBKGND:
-        return 1;
-    default:
-        break;
-    }
+    if (hover_.OnMessage(m_hWnd, message)) Invalidate(FALSE);
+    if (message == WM_ERASEBKGND) return 1;
     return CButton::WindowProc(message, wParam, lParam);
 }
 
@@ -66,9 +53,9 @@ void CButtonST::Draw(const DRAWITEMSTRUCT& item) {
     RECT client = GetClientRect();
     int width = client.right, height = client.bottom;
     if (width <= 0 || height <= 0) return;
-    HDC memory = ::CreateCompatibleDC(item.hDC);
-    HBITMAP canvas = ::CreateCompatibleBitmap(item.hDC, width, height);
-    HGDIOBJ previousCanvas = ::SelectObject(memory, canvas);
+    CMemoryDC canvas(item.hDC, width, height);
+    HDC memory = canvas.GetSafeHdc();
+    if (!memory) return;
 
     if (transparent_) {
         PaintParentBackground(m_hWnd, memory);
@@ -76,16 +63,11 @@ void CButtonST::Draw(const DRAWITEMSTRUCT& item) {
         ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     }
 
-    const Image& image = (hover_ && hoverImage_.bitmap) ? hoverImage_ : normalImage_;
+    const Image& image = (hover_.IsHover() && hoverImage_.bitmap) ? hoverImage_ : normalImage_;
     bool pressed = (item.itemState & ODS_SELECTED) != 0;
     if (image.bitmap) {
-        HDC source = ::CreateCompatibleDC(item.hDC);
-        HGDIOBJ previous = ::SelectObject(source, image.bitmap);
         int offset = pressed ? 1 : 0;
-        ::TransparentBlt(memory, offset, offset, image.size.cx, image.size.cy, source, 0, 0, image.size.cx,
-                         image.size.cy, image.key);
-        ::SelectObject(source, previous);
-        ::DeleteDC(source);
+        DrawBitmapKeyed(memory, image.bitmap, offset, offset, image.size.cx, image.size.cy, image.key);
     } else {
         std::string caption = GetWindowText();
         ::SetBkMode(memory, TRANSPARENT);
@@ -97,7 +79,4 @@ void CButtonST::Draw(const DRAWITEMSTRUCT& item) {
     if (drawBorder_) ::DrawEdge(memory, &client, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
 
     ::BitBlt(item.hDC, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, previousCanvas);
-    ::DeleteObject(canvas);
-    ::DeleteDC(memory);
 }

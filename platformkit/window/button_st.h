@@ -1,6 +1,6 @@
-// An image push button: one bitmap while the mouse is over it and another
-// otherwise, each with a colour drawn transparent, optionally over the
-// parent's pixels.
+// An image push button: one bitmap while the mouse rests on it (from 1 ms
+// on, like the program's other controls) and another otherwise, each with a
+// colour drawn transparent, optionally over the parent's pixels.
 #pragma once
 
 #include "window/button.h"
@@ -19,7 +19,7 @@ public:
     // Draws the parent's pixels under the button first.
     void DrawTransparent(BOOL transparent);
 
-    BOOL IsHover() const { return hover_; }
+    BOOL IsHover() const { return hover_.IsHover(); }
 
 protected:
     void PreSubclassWindow() override;
@@ -39,5 +39,5 @@ private:
     Image normalImage_;
     BOOL drawBorder_ = TRUE;
     BOOL transparent_ = FALSE;
-    BOOL hover_ = FALSE;
+    CHoverState hover_{1};
 };

@@ -94,7 +94,9 @@ LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     if (ReflectToChild(message, wParam, lParam, &result)) return result;
     if (message == WM_CLOSE) {
-        OnCancel();
+        // As with the system's dialogs, closing the window is the Cancel
+        // command, so that a dialog answers Alt+F4 as it answers Cancel.
+        if (!OnCommand(IDCANCEL, BN_CLICKED, GetDlgItem(IDCANCEL))) OnCancel();
         return 0;
     }
     if (message == WM_COMMAND) {

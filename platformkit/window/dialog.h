@@ -35,7 +35,8 @@ protected:
 
     // WM_INITDIALOG; TRUE lets the system give the focus to the first control.
     virtual BOOL OnInitDialog();
-    // Commands that no control took for itself. TRUE when handled.
+    // Commands that no control took for itself. TRUE when handled. WM_CLOSE
+    // arrives here as the IDCANCEL command.
     virtual BOOL OnCommand(UINT id, UINT code, HWND control);
     virtual void OnOK();
     virtual void OnCancel();

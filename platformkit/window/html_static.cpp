@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "window/markup_text.h"
+#include "window/memory_dc.h"
 
 namespace {
 
@@ -116,9 +117,9 @@ void CPPHtmlStatic::Paint(HDC dc) {
     RECT client = GetClientRect();
     int width = client.right, height = client.bottom;
     if (width <= 0 || height <= 0) return;
-    HDC memory = ::CreateCompatibleDC(dc);
-    HBITMAP canvas = ::CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ previousCanvas = ::SelectObject(memory, canvas);
+    CMemoryDC canvas(dc, width, height);
+    HDC memory = canvas.GetSafeHdc();
+    if (!memory) return;
     if (transparent_) {
         PaintParentBackground(m_hWnd, memory);
     } else {
@@ -152,7 +153,4 @@ void CPPHtmlStatic::Paint(HDC dc) {
     ::SelectObject(memory, previousFont);
     if (legible) ::DeleteObject(legible);
     ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    ::SelectObject(memory, previousCanvas);
-    ::DeleteObject(canvas);
-    ::DeleteDC(memory);
 }

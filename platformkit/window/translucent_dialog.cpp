@@ -31,7 +31,12 @@ LRESULT CStandardDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     if (message == WM_LBUTTONDOWN) {
         POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         HWND frame = GetFrameHandle();
-        if (frame && IsDragPoint(point)) ::PostMessageA(frame, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+        if (frame && IsDragPoint(point)) {
+            // The non-client press carries its position in screen coordinates.
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            ::PostMessageA(frame, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        }
         return Default();
     }
     if (message == WM_PRINTCLIENT) {

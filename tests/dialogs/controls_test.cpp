@@ -11,6 +11,8 @@
 #include "resource.h"
 #include "window/dialog.h"
 
+#include <commctrl.h>
+
 namespace {
 
 using dialog_test::PumpFor;
@@ -216,6 +218,25 @@ TEST_F(PngButton, AMissingImageOrPathKeepsNone) {
     ASSERT_TRUE(button.LoadFromResources(IDR_PNG_MESSAGEBOX, IDR_PNG_EXIT, IDR_PNG_EXIT, IDR_PNG_EXIT, TRUE));
     EXPECT_FALSE(button.LoadFromFiles("a.png", "", "c.png", "d.png", TRUE));
     EXPECT_FALSE(button.HasImages());
+}
+
+TEST_F(PngButton, TooltipHasOneToolWithTheText) {
+    button.SetTooltipText(9999u);  // a string that loads empty is ignored
+    EXPECT_EQ(button.GetTooltip(), nullptr);
+    button.SetTooltipText("first");
+    button.SetTooltipText("second");
+    HWND tooltip = button.GetTooltip();
+    ASSERT_NE(tooltip, nullptr);
+    EXPECT_EQ(::SendMessageA(tooltip, TTM_GETTOOLCOUNT, 0, 0), 1);
+    char text[80] = {};
+    TTTOOLINFOA tool = {};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = button.m_hWnd;
+    tool.uId = 1;
+    tool.lpszText = text;
+    ::SendMessageA(tooltip, TTM_GETTEXTA, sizeof(text), reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "second");
+    EXPECT_EQ(::SendMessageA(tooltip, TTM_GETMAXTIPWIDTH, 0, 0), 400);
 }
 
 TEST_F(PngButton, LookFollowsPressHoverAndDisabled) {

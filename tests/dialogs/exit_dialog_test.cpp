@@ -92,8 +92,9 @@ TEST_F(ExitDialog, ChoosingExitByClick) {
     EXPECT_EQ(Stored("ExitType"), "1");
 }
 
-TEST_F(ExitDialog, CancelCrossAndEscapeStoreNothing) {
-    for (Step close : {Click(IDCANCEL), Click(IDC_EXIT_CLOSE), Key(VK_ESCAPE)}) {
+TEST_F(ExitDialog, CancelCrossEscapeAndCloseStoreNothing) {
+    Step closeWindow = [](CStandardDialog* content) { content->SendMessage(WM_CLOSE); };
+    for (Step close : {Click(IDCANCEL), Click(IDC_EXIT_CLOSE), Key(VK_ESCAPE), closeWindow}) {
         Outcome outcome = Run(1, {Click(IDC_EXIT_NEVER_NOTICE), close});
         EXPECT_FALSE(outcome.timedOut);
         EXPECT_EQ(outcome.result, kExitCancelled);

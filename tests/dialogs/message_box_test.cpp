@@ -32,6 +32,9 @@ Answer Retry() { return {"Retry", {Click(IDC_MESSAGEBOX_RETRY)}}; }
 Answer CrossAnswer() { return {"cross", {Cross()}}; }
 Answer Enter() { return {"Enter", {Key(VK_RETURN), Cross()}}; }
 Answer Esc() { return {"Esc", {Key(VK_ESCAPE), Cross()}}; }
+Answer Close() {
+    return {"WM_CLOSE", {[](CStandardDialog* content) { content->SendMessage(WM_CLOSE); }, Cross()}};
+}
 
 struct Row {
     int buttonSet;
@@ -56,6 +59,8 @@ TEST_F(MessageBoxTest, ResultOfEveryButtonSetAndAnswer) {
         {2, Enter(), kPreset, 2}, {2, Esc(), 2, 1},
         {3, CrossAnswer(), kPreset, 1}, {3, Enter(), kPreset, 2}, {3, Esc(), kPreset, 1},
         {7, CrossAnswer(), kPreset, 1},
+        // Closing the window (Alt+F4) answers as Esc does.
+        {0, Close(), kPreset, 1}, {1, Close(), 2, 1}, {3, Close(), kPreset, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("button set " + std::to_string(row.buttonSet) + ", " + row.answer.name);
@@ -149,6 +154,16 @@ TEST_F(MessageBoxTest, TextAndOffsetReachTheContent) {
           [&] { proxy.DoModal(); });
     EXPECT_EQ(shown, "a<br>b");
     EXPECT_EQ(result, 1);
+}
+
+TEST_F(MessageBoxTest, ABoxShownAgainAnswersAgain) {
+    int result = kPreset;
+    CUMessageBoxEXProxy box("again", &result, 2);
+    for (int id : {IDC_MESSAGEBOX_RETRY, IDCANCEL}) {
+        auto drive = Drive({Click(id)}, [&] { box.DoModal(); });
+        EXPECT_FALSE(drive.timedOut);
+        EXPECT_EQ(result, id == IDCANCEL ? 2 : 3);
+    }
 }
 
 TEST_F(MessageBoxTest, MissingResultLocationAnswersNowhere) {

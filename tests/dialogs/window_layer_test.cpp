@@ -188,7 +188,8 @@ TEST(WindowLayer, WorkerThreadStopsOnRequestOrIsForcedToEnd) {
         }
     }));
     EXPECT_FALSE(worker.Start([](const CWorkerThread&) {}));  // one at a time
-    ::Sleep(20);
+    // A loaded machine may start the thread late: wait for its first rounds.
+    for (DWORD start = ::GetTickCount(); rounds.load() == 0 && ::GetTickCount() - start < 2000;) ::Sleep(5);
     EXPECT_TRUE(worker.Stop(2000));
     EXPECT_GT(rounds.load(), 0);
     EXPECT_FALSE(worker.IsRunning());
@@ -270,8 +271,9 @@ TEST(DialogPair, FrameTakesTheSkinAndCarriesTheContentAtTenTen) {
                         [&] { EXPECT_EQ(frame.DoModal(), IDOK); });
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.stepsRun, 2u);
+    // Carried in screen coordinates: the content stood at (43, 54) then.
     ASSERT_EQ(frame.dragRequests.size(), 1u);
-    EXPECT_EQ(frame.dragRequests[0], MAKELPARAM(100, 70));
+    EXPECT_EQ(frame.dragRequests[0], MAKELPARAM(143, 124));
 }
 
 TEST(DialogPair, ContentCancelAndEscapeEndTheFrameWithCancel) {
