@@ -57,11 +57,7 @@ void CButtonST::Draw(const DRAWITEMSTRUCT& item) {
     HDC memory = canvas.GetSafeHdc();
     if (!memory) return;
 
-    if (transparent_) {
-        PaintParentBackground(m_hWnd, memory);
-    } else {
-        ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    }
+    PaintControlBackground(m_hWnd, memory, client, transparent_);
 
     const Image& image = (hover_.IsHover() && hoverImage_.bitmap) ? hoverImage_ : normalImage_;
     bool pressed = (item.itemState & ODS_SELECTED) != 0;

@@ -120,11 +120,7 @@ void CPPHtmlStatic::Paint(HDC dc) {
     CMemoryDC canvas(dc, width, height);
     HDC memory = canvas.GetSafeHdc();
     if (!memory) return;
-    if (transparent_) {
-        PaintParentBackground(m_hWnd, memory);
-    } else {
-        ::FillRect(memory, &client, ::GetSysColorBrush(COLOR_BTNFACE));
-    }
+    PaintControlBackground(m_hWnd, memory, client, transparent_);
 
     HFONT font = GetFont();
     HFONT legible = LegibleCopy(font);

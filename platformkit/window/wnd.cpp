@@ -226,6 +226,14 @@ void PaintParentBackground(HWND child, HDC dc) {
     ::SetViewportOrgEx(dc, previous.x, previous.y, nullptr);
 }
 
+void PaintControlBackground(HWND control, HDC dc, const RECT& client, bool transparent) {
+    if (transparent) {
+        PaintParentBackground(control, dc);
+    } else {
+        ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
+    }
+}
+
 BOOL RequestMouseNotices(HWND hwnd, DWORD hoverMs) {
     TRACKMOUSEEVENT track = {};
     track.cbSize = sizeof(track);

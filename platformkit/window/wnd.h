@@ -95,6 +95,10 @@ private:
 // The parent paints through WM_PRINTCLIENT.
 void PaintParentBackground(HWND child, HDC dc);
 
+// The background of a control: its parent's skin when transparent, the
+// button face colour otherwise.
+void PaintControlBackground(HWND control, HDC dc, const RECT& client, bool transparent);
+
 // Asks for WM_MOUSEHOVER after hoverMs of rest (HOVER_DEFAULT: the system's
 // hover time) and for WM_MOUSELEAVE. TRUE when the request was taken.
 BOOL RequestMouseNotices(HWND hwnd, DWORD hoverMs);
