@@ -11,7 +11,7 @@ namespace {
 // The shell wants double-zero-terminated path lists.
 std::string ShellPathList(const std::string& path) { return path + std::string(2, '\0'); }
 
-bool ShellOperation(UINT operation, const std::string& from, const std::string& to) {
+bool ShellOperation(UINT operation, const std::string& from, const std::string& to, FILEOP_FLAGS extraFlags = 0) {
     if (from.empty()) return false;
     std::string fromList = ShellPathList(from);
     std::string toList = ShellPathList(to);
@@ -20,11 +20,49 @@ bool ShellOperation(UINT operation, const std::string& from, const std::string& 
     op.wFunc = operation;
     op.pFrom = fromList.c_str();
     op.pTo = to.empty() ? nullptr : toList.c_str();
-    op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR;  // 0x210: no undo, so no recycle bin
+    op.fFlags = FOF_NOCONFIRMATION | FOF_NOCONFIRMMKDIR | extraFlags;  // 0x210: no undo, so no recycle bin
     return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
 }
 
+bool AttributeLinkLookup(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+LinkLookup g_linkLookup = &AttributeLinkLookup;
+
+// Removes the link itself: a folder link goes with RemoveDirectory, which
+// leaves its target alone, a file link with DeleteFile.
+bool RemoveLink(const std::string& path) {
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryA(path.c_str()) != FALSE;
+    return DeleteFileA(path.c_str()) != FALSE;
+}
+
+// Removes every link below the folder without entering one; false when one
+// stays (the shell would then walk it).
+bool RemoveLinksBelow(const std::string& folder) {
+    for (const FolderEntry& entry : ListFolder(folder)) {
+        const std::string path = folder + "\\" + entry.name;
+        if (IsLink(path)) {
+            if (!RemoveLink(path)) return false;
+        } else if (entry.isFolder && !RemoveLinksBelow(path)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
+
+LinkLookup SetLinkLookup(LinkLookup lookup) {
+    LinkLookup previous = g_linkLookup;
+    g_linkLookup = lookup ? lookup : &AttributeLinkLookup;
+    return previous;
+}
+
+bool IsLink(const std::string& path) { return g_linkLookup(path); }
 
 int EnsureFolderExists(const std::string& path) {
     if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return 1;
@@ -38,7 +76,15 @@ int EnsureFolderExists(const std::string& path) {
     return 1;
 }
 
-bool DeletePath(const std::string& path) { return ShellOperation(FO_DELETE, path, std::string()); }
+bool DeletePath(const std::string& path) {
+    if (path.empty()) return false;
+    if (IsLink(path)) return RemoveLink(path);
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !RemoveLinksBelow(path)) {
+        return false;
+    }
+    return ShellOperation(FO_DELETE, path, std::string(), FOF_NOERRORUI | FOF_SILENT);
+}
 bool MovePath(const std::string& from, const std::string& to) { return ShellOperation(FO_MOVE, from, to); }
 bool CopyPath(const std::string& from, const std::string& to) { return ShellOperation(FO_COPY, from, to); }
 
