@@ -46,6 +46,10 @@ check_exports() {
 }
 for dir in "${dirs[@]}"; do
   check_exports "$dir/DVK_Material.dll" "1 MtDeleteAllData" "2 MtDeleteAllDataByType"
+  check_exports "$dir/SetupAssist.dll" "1 SetmyDWindow" "2 SetmyWindow" "3 dirtest" "4 findmyprocess" \
+    "5 findmystr" "6 killmyprocess" "7 tishi"
+  check_exports "$dir/nsis-ansi/SetupAssist.dll" "1 SetmyDWindow" "2 SetmyWindow" "3 dirtest" "4 findmyprocess" \
+    "5 findmystr" "6 killmyprocess" "7 tishi"
 done
 
 exit $status

@@ -59,6 +59,13 @@ BOOL CALLBACK CollectVisibleWindow(HWND hwnd, LPARAM param) {
     return TRUE;
 }
 
+BOOL CALLBACK CloseOwnWindow(HWND hwnd, LPARAM) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwnd, &process);
+    if (process == GetCurrentProcessId()) PostMessageA(hwnd, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
 // Runs the call on a thread of its own and watches this process's windows
 // meanwhile: a removal must finish without showing any (an error box would
 // hang a silent uninstall). Returns the titles of the windows seen.
@@ -77,12 +84,7 @@ std::vector<std::string> RunWatchingWindows(Call call) {
         // A box is holding the call: close what is open so the thread ends.
         seen.push_back("(the call did not end)");
         while (WaitForSingleObject(done, 100) == WAIT_TIMEOUT) {
-            EnumWindows([](HWND hwnd, LPARAM) -> BOOL {
-                DWORD process = 0;
-                GetWindowThreadProcessId(hwnd, &process);
-                if (process == GetCurrentProcessId()) PostMessageA(hwnd, WM_CLOSE, 0, 0);
-                return TRUE;
-            }, 0);
+            EnumWindows(&CloseOwnWindow, 0);
         }
     }
     worker.join();
