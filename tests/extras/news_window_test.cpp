@@ -9,6 +9,7 @@
 
 #include "newswindow.h"
 #include "popup_resource.h"
+#include "process_utils.h"
 #include "shell_open.h"
 #include "uconnectfail.h"
 #include "window/dialog.h"
@@ -25,17 +26,7 @@ bool RecordingOpener(const std::string& target) {
 const char kClass[] = "KestrinNewsTest";
 
 // Lets posted messages and timers arrive for a while.
-void PumpFor(DWORD milliseconds) {
-    const DWORD end = GetTickCount() + milliseconds;
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(5);
-    }
-}
+void PumpFor(DWORD milliseconds) { WaitPumpingMessages(milliseconds); }
 
 class NewsPopup : public ::testing::Test {
 protected:

@@ -10,21 +10,12 @@
 #include "multipages.h"
 #include "newswindow.h"
 #include "popup_resource.h"
+#include "process_utils.h"
 #include "uconnectfail.h"
 
 namespace {
 
-void RunFor(unsigned ms) {
-    const DWORD end = GetTickCount() + ms;
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        Sleep(10);
-    }
-}
+void RunFor(unsigned ms) { WaitPumpingMessages(ms); }
 
 void ShowPageBar(unsigned ms) {
     HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_BORDER, 440, 400, 400, 120, nullptr,
