@@ -136,17 +136,17 @@ TEST_F(NewsPopup, WithoutAutoCloseAnOpenedLinkKeepsThePopup) {
 TEST_F(NewsPopup, TwoPopupsCloseOnTheirOwnTimers) {
     CNewsWindow first, second;
     first.SetAutoCloseDelay(100);
-    second.SetAutoCloseDelay(600);
+    second.SetAutoCloseDelay(1000);
     ASSERT_TRUE(first.Show("一", "第一条", "", kClass, NEWS_SKIN_NAME));
     ASSERT_TRUE(second.Show("二", "第二条", "", kClass, NEWS_SKIN_NAME));
     EXPECT_NE(first.GetSafeHwnd(), second.GetSafeHwnd());
-    PumpFor(300);
+    PumpFor(400);
     EXPECT_EQ(nullptr, first.GetSafeHwnd());
     ASSERT_NE(nullptr, second.GetSafeHwnd());
     // A popup shown again on the first object gets a fresh timer.
     first.SetAutoCloseDelay(5000);
     ASSERT_TRUE(first.Show("三", "第三条", "", kClass, NEWS_SKIN_NAME));
-    PumpFor(500);
+    PumpFor(900);
     EXPECT_EQ(nullptr, second.GetSafeHwnd());
     EXPECT_NE(nullptr, first.GetSafeHwnd());
 }

@@ -266,16 +266,23 @@ TYPED_TEST(SetupAssistExports, FindAndKillTakeOnlyTheCopyInsideTheInstallFolder)
         CloseHandle(pi.hThread);
         return pi.hProcess;
     };
+    // Waits until the copy in the folder shows in the process list.
+    auto waitListed = [&](const std::string& folder) {
+        bool listed = false;
+        for (int i = 0; i < 100 && !listed; ++i) {
+            listed = this->Run("findmyprocess", {name}, kR0, folder) == this->T("1");
+            if (!listed) Sleep(50);
+        }
+        return listed;
+    };
     HANDLE outsideCopy = start(outside + "\\" + name);
-    // Give the copy time to show in the process list.
-    Sleep(300);
+    EXPECT_TRUE(waitListed(outside));
     EXPECT_EQ(this->T("0"), this->Run("findmyprocess", {name}, kR0, inside));
     this->Run("killmyprocess", {name}, kR0, inside);
     EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(outsideCopy, 0));
 
     HANDLE insideCopy = start(inside + "\\" + name);
-    Sleep(300);
-    EXPECT_EQ(this->T("1"), this->Run("findmyprocess", {name}, kR0, inside + "\\"));
+    EXPECT_TRUE(waitListed(inside + "\\"));
     std::string upper = name;
     upper[0] = 'K';
     EXPECT_EQ(this->T("0"), this->Run("findmyprocess", {upper}, kR0, inside));

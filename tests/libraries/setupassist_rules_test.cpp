@@ -74,8 +74,9 @@ TEST(InstallerProcesses, AnotherSessionIsLeftAlone) {
     PROCESS_INFORMATION pi = {};
     std::string command = "\"" + copy + "\"";
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-    Sleep(300);
     const std::wstring folder(scratch.path().begin(), scratch.path().end());
+    // The new process shows in the process list within moments.
+    for (int i = 0; i < 100 && FindProcessIdByExeName(name, folder) < 0; ++i) Sleep(50);
 
     SessionLookup previous = SetSessionLookup(&FakeSessions);
     g_otherSessionProcess = pi.dwProcessId;
