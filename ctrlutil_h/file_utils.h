@@ -36,7 +36,8 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
 // Whether the entry is a link (a symbolic link, junction or other reparse
 // point), for deletes that must not walk into one. The lookup is
 // replaceable because Wine makes no links; SetLinkLookup returns the lookup
-// it replaces, and null puts back the file-attribute lookup.
-using LinkLookup = bool (*)(const std::string& path);
+// it replaces, and null puts back the file-attribute lookup. The lookup
+// gets full UTF-16 paths: names of any language reach it.
+using LinkLookup = bool (*)(const std::wstring& path);
 LinkLookup SetLinkLookup(LinkLookup lookup);
 bool IsLink(const std::string& path);

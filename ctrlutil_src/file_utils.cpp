@@ -5,6 +5,7 @@
 #include <shlobj.h>
 
 #include "mbcs_text.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -24,8 +25,8 @@ bool ShellOperation(UINT operation, const std::string& from, const std::string& 
     return SHFileOperationA(&op) == 0 && !op.fAnyOperationsAborted;
 }
 
-bool AttributeLinkLookup(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+bool AttributeLinkLookup(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
@@ -33,25 +34,31 @@ LinkLookup g_linkLookup = &AttributeLinkLookup;
 
 // Removes the link itself: a folder link goes with RemoveDirectory, which
 // leaves its target alone, a file link with DeleteFile.
-bool RemoveLink(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+bool RemoveLink(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryA(path.c_str()) != FALSE;
-    return DeleteFileA(path.c_str()) != FALSE;
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(path.c_str()) != FALSE;
+    return DeleteFileW(path.c_str()) != FALSE;
 }
 
 // Removes every link below the folder without entering one; false when one
-// stays (the shell would then walk it).
-bool RemoveLinksBelow(const std::string& folder) {
-    for (const FolderEntry& entry : ListFolder(folder)) {
-        const std::string path = folder + "\\" + entry.name;
-        if (IsLink(path)) {
-            if (!RemoveLink(path)) return false;
-        } else if (entry.isFolder && !RemoveLinksBelow(path)) {
-            return false;
-        }
-    }
-    return true;
+// stays (the shell would then walk it). The walk uses the full names: an
+// entry whose name the ANSI code page cannot hold is still seen.
+bool RemoveLinksBelow(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;  // nothing listed, nothing to walk into
+    bool kept = true;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        const bool link = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || g_linkLookup(path);
+        if (link) kept = RemoveLink(path);
+        else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) kept = RemoveLinksBelow(path);
+    } while (kept && FindNextFileW(search, &found));
+    FindClose(search);
+    return kept;
 }
 
 }  // namespace
@@ -62,7 +69,7 @@ LinkLookup SetLinkLookup(LinkLookup lookup) {
     return previous;
 }
 
-bool IsLink(const std::string& path) { return g_linkLookup(path); }
+bool IsLink(const std::string& path) { return !path.empty() && g_linkLookup(AnsiToWide(path)); }
 
 int EnsureFolderExists(const std::string& path) {
     if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return 1;
@@ -78,9 +85,10 @@ int EnsureFolderExists(const std::string& path) {
 
 bool DeletePath(const std::string& path) {
     if (path.empty()) return false;
-    if (IsLink(path)) return RemoveLink(path);
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !RemoveLinksBelow(path)) {
+    const std::wstring wide = AnsiToWide(path);
+    if (IsLink(path)) return RemoveLink(wide);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) && !RemoveLinksBelow(wide)) {
         return false;
     }
     return ShellOperation(FO_DELETE, path, std::string(), FOF_NOERRORUI | FOF_SILENT);

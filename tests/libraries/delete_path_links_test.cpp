@@ -10,15 +10,23 @@
 
 #include "file_utils.h"
 #include "test_files.h"
+#include "text_encoding.h"
 
 namespace {
 
 using testing_support::FileExists;
 using testing_support::WriteWholeFile;
 
-std::set<std::string> g_links;
+std::set<std::wstring> g_links;
 
-bool TestLinkLookup(const std::string& path) { return g_links.count(path) != 0; }
+bool TestLinkLookup(const std::wstring& path) {
+    for (const std::wstring& link : g_links) {
+        if (_wcsicmp(link.c_str(), path.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+void AddLink(const std::string& path) { g_links.insert(AnsiToWide(path)); }
 
 class DeletePathLinks : public ::testing::Test {
 protected:
@@ -46,7 +54,7 @@ TEST_F(DeletePathLinks, PlainTreeIsDeleted) {
 // would stay where it is.
 TEST_F(DeletePathLinks, LinkInsideIsRemovedAloneThenTheRest) {
     EnsureFolderExists(scratch.File("tree\\sub\\link"));
-    g_links.insert(scratch.File("tree\\sub\\link"));
+    AddLink(scratch.File("tree\\sub\\link"));
     EXPECT_TRUE(DeletePath(scratch.File("tree")));
     EXPECT_FALSE(FileExists(scratch.File("tree")));
 }
@@ -56,19 +64,34 @@ TEST_F(DeletePathLinks, LinkInsideIsRemovedAloneThenTheRest) {
 TEST_F(DeletePathLinks, LinkThatStaysKeepsTheWholeTree) {
     EnsureFolderExists(scratch.File("tree\\sub\\link"));
     WriteWholeFile(scratch.File("tree\\sub\\link\\target.txt"), "t");
-    g_links.insert(scratch.File("tree\\sub\\link"));
+    AddLink(scratch.File("tree\\sub\\link"));
     EXPECT_FALSE(DeletePath(scratch.File("tree")));
     EXPECT_TRUE(FileExists(scratch.File("tree\\sub\\link\\target.txt")));
     EXPECT_TRUE(FileExists(scratch.File("tree\\b.txt")));
 }
 
 TEST_F(DeletePathLinks, PathThatIsALinkIsNotWalked) {
-    g_links.insert(scratch.File("tree"));
+    AddLink(scratch.File("tree"));
     EXPECT_FALSE(DeletePath(scratch.File("tree")));  // not empty: no real link
     EXPECT_TRUE(FileExists(scratch.File("tree\\sub\\a.txt")));
-    g_links.insert(scratch.File("tree\\b.txt"));
+    AddLink(scratch.File("tree\\b.txt"));
     EXPECT_TRUE(DeletePath(scratch.File("tree\\b.txt")));
     EXPECT_FALSE(FileExists(scratch.File("tree\\b.txt")));
+}
+
+// A folder whose name the ANSI code page cannot hold (Thai here) is walked
+// all the same: the link inside it is seen.
+TEST_F(DeletePathLinks, LinksBelowNamesOfAnyLanguageAreSeen) {
+    const std::wstring folder = AnsiToWide(scratch.File("tree")) + L"\\\u0e01\u0e02";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((folder + L"\\link").c_str(), nullptr));
+    HANDLE file = CreateFileW((folder + L"\\link\\target.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                              nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    CloseHandle(file);
+    g_links.insert(folder + L"\\link");
+    EXPECT_FALSE(DeletePath(scratch.File("tree")));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((folder + L"\\link\\target.txt").c_str()));
 }
 
 }  // namespace

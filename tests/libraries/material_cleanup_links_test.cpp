@@ -17,6 +17,7 @@
 #include "material_data_root.h"
 #include "mt_db_tab_helper.h"
 #include "test_files.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ using testing_support::WriteWholeFile;
 
 std::set<std::string> g_links;
 
-bool TestLinkLookup(const std::string& path) {
+bool TestLinkLookup(const std::wstring& path) {
     for (const std::string& link : g_links) {
-        if (_stricmp(link.c_str(), path.c_str()) == 0) return true;
+        if (_wcsicmp(AnsiToWide(link).c_str(), path.c_str()) == 0) return true;
     }
     return false;
 }
