@@ -110,9 +110,14 @@ TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     ASSERT_NE(nullptr, content);
     HWND frame = GetWindow(content, GW_OWNER);
     ASSERT_NE(nullptr, frame);
-    char title[64] = {};
-    GetWindowTextA(frame, title, sizeof title);
-    EXPECT_STREQ("Kestrin", title);
+    // The frame takes its title once its content is up.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            char title[64] = {};
+            GetWindowTextA(frame, title, sizeof title);
+            return std::string(title) == "Kestrin";
+        },
+        kWaitMs));
 
     // With a package, a second copy installs it while the first runs on.
     mtpackage::PackageRecipe recipe;
