@@ -53,6 +53,15 @@ protected:
         WriteWholeFile(path, mtpackage::BuildMaterialPackage(recipe));
         return path;
     }
+    // Starts a copy with the package, answers its one box and lets it end.
+    SeenBox OpenPackage(const std::string& package) {
+        DravikProcess dravik;
+        SeenBox box;
+        EXPECT_TRUE(dravik.Start("\"" + package + "\""));
+        EXPECT_TRUE(AnswerBox(dravik.GetId(), box, kWaitMs));
+        EXPECT_TRUE(dravik.WaitForExit(kWaitMs));
+        return box;
+    }
     std::string Installed(const std::string& name) const {
         return settings + "\\Material\\尺子素材\\" + name + "\\brush\\brush.png";
     }
@@ -66,14 +75,9 @@ protected:
 TEST_F(DravikProgram, APackageOnTheCommandLineIsInstalledWithoutTheMainWindow) {
     mtpackage::PackageRecipe recipe;
     // A path with blanks reaches the program as one argument.
-    const std::string package = SavePackage("新的 笔刷.mtd", recipe);
-    DravikProcess dravik;
-    ASSERT_TRUE(dravik.Start("\"" + package + "\""));
-    SeenBox box;
-    ASSERT_TRUE(AnswerBox(dravik.GetId(), box, kWaitMs));
+    const SeenBox box = OpenPackage(SavePackage("新的 笔刷.mtd", recipe));
     EXPECT_TRUE(box.programBox);
     EXPECT_EQ("<center>brush素材安装成功！</center>", box.text);
-    EXPECT_TRUE(dravik.WaitForExit(kWaitMs));
 
     EXPECT_EQ(kMtStatusInstalled, StatusOf(recipe.id));
     EXPECT_TRUE(FileExists(Installed("brush")));
@@ -91,14 +95,10 @@ TEST_F(DravikProgram, AnUnsupportedVersionIsToldInTheSystemsBox) {
     mtpackage::PackageRecipe recipe;
     recipe.version = "2";
     const std::string package = SavePackage("future.mtd", recipe);
-    DravikProcess dravik;
-    ASSERT_TRUE(dravik.Start("\"" + package + "\""));
-    SeenBox box;
-    ASSERT_TRUE(AnswerBox(dravik.GetId(), box, kWaitMs));
+    const SeenBox box = OpenPackage(package);
     EXPECT_FALSE(box.programBox);
     EXPECT_EQ(package, box.caption);
     EXPECT_EQ("素材格式该版本不支持，请升级Kestrin软件！", box.text);
-    EXPECT_TRUE(dravik.WaitForExit(kWaitMs));
     EXPECT_EQ(-1, StatusOf(recipe.id));
     EXPECT_FALSE(FileExists(root.Root() + "Material\\Sorc\\" + recipe.id));
 }
@@ -123,12 +123,7 @@ TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     mtpackage::PackageRecipe recipe;
     recipe.id = "5330120300000031";
     recipe.name = "second";
-    DravikProcess second;
-    ASSERT_TRUE(second.Start("\"" + SavePackage("second.mtd", recipe) + "\""));
-    SeenBox box;
-    ASSERT_TRUE(AnswerBox(second.GetId(), box, kWaitMs));
-    EXPECT_EQ("<center>second素材安装成功！</center>", box.text);
-    EXPECT_TRUE(second.WaitForExit(kWaitMs));
+    EXPECT_EQ("<center>second素材安装成功！</center>", OpenPackage(SavePackage("second.mtd", recipe)).text);
     EXPECT_EQ(kMtStatusInstalled, StatusOf(recipe.id));
     EXPECT_TRUE(FileExists(Installed("second")));
     EXPECT_TRUE(first.IsRunning());
