@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "crypt_ini.h"
 #include "material_data_root.h"
@@ -52,17 +53,15 @@ TEST(StartupFolders, AFreshDataRootIsMadeAndItsFilesWritten) {
 }
 
 TEST(StartupFolders, AFolderThatCannotBeMadeEndsStartUp) {
-    const char* const blocked[] = {"Velmora", "Velmora\\DVK", "Velmora\\DVK\\USERS"};
-    for (const char* name : blocked) {
-        SCOPED_TRACE(name);
+    // Each level in turn is taken by a file; the levels above it are folders.
+    const std::vector<std::string> levels = {"Velmora", "Velmora\\DVK", "Velmora\\DVK\\USERS"};
+    for (size_t blocked = 0; blocked < levels.size(); ++blocked) {
+        SCOPED_TRACE(levels[blocked]);
         MaterialDataRoot root("startblocked");
-        // A file where the folder belongs.
-        std::string path = root.Scratch().File(name);
-        testing_support::RemoveTree(path);
-        CreateDirectoryA(root.Scratch().File("Velmora").c_str(), nullptr);
-        if (std::string(name) != "Velmora") CreateDirectoryA(root.Scratch().File("Velmora\\DVK").c_str(), nullptr);
-        testing_support::RemoveTree(path);
-        WriteWholeFile(path, "in the way");
+        for (size_t above = 0; above < blocked; ++above) {
+            CreateDirectoryA(root.Scratch().File(levels[above]).c_str(), nullptr);
+        }
+        WriteWholeFile(root.Scratch().File(levels[blocked]), "in the way");
         EXPECT_FALSE(CreateDataFolders());
     }
 }
