@@ -1,0 +1,111 @@
+#include "token_mgr.h"
+
+#include <vector>
+
+#include "crypt_ini.h"
+#include "des_cipher.h"
+#include "interface.h"
+#include "mt_soft_helper.h"
+#include "pathhelper.h"
+
+namespace {
+
+const char kTokenSection[] = "Token";
+const char kTokenKey[] = "Token";
+const char kMarkerSection[] = "AutoFlag";
+const char kMarkerKey[] = "AutoFlag";
+// Compared exactly; user folders written by every version carry it, so it
+// never changes.
+const char kMachineMarker[] = "DravikPC1";
+const char kFlagFileName[] = "FlagFile.dat";
+
+CCryptIniOperate AccountIni(const std::string& account) {
+    CCryptIniOperate ini;
+    ini.SetFilePath(GetAccountIniPath(account));
+    return ini;
+}
+
+// Under the key given with each call: the program-wide key is left alone,
+// so a worker enciphering meanwhile is never handed this machine's key.
+bool EncipherUnderKey(const std::string& plain, const std::string& keyText, std::string* hex) {
+    std::vector<char> buffer(16 * ((plain.size() + 7) / 8) + 1, 0);
+    if (!CDesCipher().EncryptToHex(plain.c_str(), keyText.c_str(), buffer.data())) return false;
+    *hex = buffer.data();
+    return true;
+}
+
+bool DecipherUnderKey(const std::string& hex, const std::string& keyText, std::string* plain) {
+    std::vector<char> scratch(hex.begin(), hex.end());
+    scratch.push_back('\0');
+    std::vector<char> buffer(hex.size() / 2 + 1, 0);
+    if (!CDesCipher().DecryptFromHex(scratch.data(), keyText.c_str(), buffer.data())) return false;
+    *plain = buffer.data();
+    return true;
+}
+
+bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+std::string GetAccountFolder(const std::string& account) {
+    return common::pathhelper::GetUserPrivateFolder(account);
+}
+
+std::string GetAccountIniPath(const std::string& account) {
+    return common::pathhelper::GetUserSettingPath(account);
+}
+
+std::string CTokenMgr::MachineKeyText() { return CInterface::GetVolumeSerial(); }
+
+std::string CTokenMgr::LoadToken(const std::string& account) {
+    if (account.empty()) return "";
+    std::string stored, token;
+    // The long-value read: a token of any length reads back whole.
+    if (!AccountIni(account).ReadLongString(kTokenSection, kTokenKey, &stored) || stored.empty()) return "";
+    if (!DecipherUnderKey(stored, MachineKeyText(), &token)) return "";
+    return token;
+}
+
+BOOL CTokenMgr::SaveToken(const std::string& token, const std::string& account) {
+    if (account.empty()) return FALSE;
+    std::string stored = token;  // an empty token cannot be enciphered and is stored as it is
+    EncipherUnderKey(token, MachineKeyText(), &stored);
+    return AccountIni(account).WriteLongString(kTokenSection, kTokenKey, stored) != 0;
+}
+
+BOOL CTokenMgr::SaveMachineMarker(const std::string& account) {
+    if (account.empty()) return FALSE;
+    std::string hex;
+    EncipherUnderKey(kMachineMarker, MachineKeyText(), &hex);
+    return AccountIni(account).WriteString(kMarkerSection, kMarkerKey, hex) != 0;
+}
+
+BOOL CTokenMgr::CheckMachineMarker(const std::string& account) {
+    if (account.empty()) return FALSE;
+    std::string hex, marker;
+    AccountIni(account).ReadString(kMarkerSection, kMarkerKey, &hex, "");
+    return DecipherUnderKey(hex, MachineKeyText(), &marker) && marker == kMachineMarker;
+}
+
+BOOL GetFlagFilePath(int programCode, std::string* path) {
+    std::string folder;
+    if (!CMtSoftHelper().GetSettingsFolder(folder, programCode) || folder.empty()) return FALSE;
+    if (folder.back() != '\\') folder += '\\';
+    *path = folder + kFlagFileName;
+    return TRUE;
+}
+
+BOOL FlagFileExists(int programCode) {
+    std::string path;
+    return GetFlagFilePath(programCode, &path) && PathExists(path);
+}
+
+BOOL CreateFlagFile(int programCode) {
+    if (FlagFileExists(programCode)) return TRUE;
+    std::string path;
+    if (!GetFlagFilePath(programCode, &path)) return FALSE;
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return PathExists(path);  // made meanwhile by another copy
+    CloseHandle(file);
+    return TRUE;
+}
