@@ -1,10 +1,8 @@
 #include "token_mgr.h"
 
-#include <vector>
-
 #include "crypt_ini.h"
-#include "des_cipher.h"
 #include "interface.h"
+#include "keyed_cipher.h"
 #include "mt_soft_helper.h"
 #include "pathhelper.h"
 
@@ -23,24 +21,6 @@ CCryptIniOperate AccountIni(const std::string& account) {
     CCryptIniOperate ini;
     ini.SetFilePath(GetAccountIniPath(account));
     return ini;
-}
-
-// Under the key given with each call: the program-wide key is left alone,
-// so a worker enciphering meanwhile is never handed this machine's key.
-bool EncipherUnderKey(const std::string& plain, const std::string& keyText, std::string* hex) {
-    std::vector<char> buffer(16 * ((plain.size() + 7) / 8) + 1, 0);
-    if (!CDesCipher().EncryptToHex(plain.c_str(), keyText.c_str(), buffer.data())) return false;
-    *hex = buffer.data();
-    return true;
-}
-
-bool DecipherUnderKey(const std::string& hex, const std::string& keyText, std::string* plain) {
-    std::vector<char> scratch(hex.begin(), hex.end());
-    scratch.push_back('\0');
-    std::vector<char> buffer(hex.size() / 2 + 1, 0);
-    if (!CDesCipher().DecryptFromHex(scratch.data(), keyText.c_str(), buffer.data())) return false;
-    *plain = buffer.data();
-    return true;
 }
 
 bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

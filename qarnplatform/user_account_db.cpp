@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "des_cipher.h"
 #include "file_utils.h"
+#include "keyed_cipher.h"
 #include "pathhelper.h"
 #include "platform_settings.h"
 #include "text_encoding.h"
@@ -93,19 +93,17 @@ CUserAccountDb::CUserAccountDb(const std::string& account)
 }
 
 std::string CUserAccountDb::Encipher(const std::string& plain) const {
-    std::vector<char> buffer(16 * ((plain.size() + 7) / 8) + 1, 0);
     // An empty value cannot be enciphered and is stored as the empty text.
-    if (!CDesCipher().EncryptToHex(plain.c_str(), key_.c_str(), buffer.data())) return "";
-    return buffer.data();
+    std::string hex;
+    EncipherUnderKey(plain, key_, &hex);
+    return hex;
 }
 
 std::string CUserAccountDb::Decipher(const std::string& hex) const {
-    if (hex.empty() || hex.size() % 16 != 0 || !IsUpperHex(hex)) return "";
-    std::vector<char> scratch(hex.begin(), hex.end());
-    scratch.push_back('\0');
-    std::vector<char> buffer(hex.size() / 2 + 1, 0);
-    if (!CDesCipher().DecryptFromHex(scratch.data(), key_.c_str(), buffer.data())) return "";
-    return buffer.data();
+    std::string plain;
+    if (hex.size() % 16 != 0 || !IsUpperHex(hex)) return plain;
+    DecipherUnderKey(hex, key_, &plain);
+    return plain;
 }
 
 BOOL CUserAccountDb::Init() {

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "des_cipher.h"
+#include "keyed_cipher.h"
 #include "pathhelper.h"
 #include "platform_fixture.h"
 #include "platform_settings.h"
@@ -48,9 +48,9 @@ void Exec(const std::string& path, const std::string& sql) {
 }
 
 std::string Hex(const std::string& plain) {
-    std::vector<char> hex(16 * ((plain.size() + 7) / 8) + 1, 0);
-    CDesCipher().EncryptToHex(plain.c_str(), platform_settings::kDefaultDesKeyText, hex.data());
-    return hex.data();
+    std::string hex;
+    EncipherUnderKey(plain, platform_settings::kDefaultDesKeyText, &hex);
+    return hex;
 }
 
 using AccountDb = PlatformFixture;

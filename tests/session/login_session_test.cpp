@@ -9,8 +9,8 @@
 
 #include "app_config.h"
 #include "crypt_ini.h"
-#include "des_cipher.h"
 #include "file_utils.h"
+#include "keyed_cipher.h"
 #include "login_session.h"
 #include "pathhelper.h"
 #include "platform_fixture.h"
@@ -276,6 +276,7 @@ TEST_F(LoginRoad, AutomaticLogInByTokenThenByPasswordWhenTheTokenIsRefused) {
     EXPECT_EQ(0u, CountLogged(kLoginPath));
     ASSERT_EQ(1u, CountLogged(kOnlinePath));
     EXPECT_EQ(token, LastLogged(kOnlinePath)[0]);
+    EXPECT_EQ("", LastLogged(kOnlinePath)[2]);  // no drawing program runs
     EXPECT_EQ(token, CTokenMgr::LoadToken("alice"));
 
     // Logged in elsewhere meanwhile: the token is refused, the password used.
@@ -316,8 +317,8 @@ TEST_F(LoginRoad, NoAutomaticLogInWithoutItsConditions) {
         {"an account list entry that is no folder", [] { CUsersListFile().PutFirst(".."); }},
         {"settings of another machine",
          [] {
-             char hex[64] = {};
-             CDesCipher().EncryptToHex("DravikPC1", "00000000", hex);
+             std::string hex;
+             EncipherUnderKey("DravikPC1", "00000000", &hex);
              WriteUserIni("alice", "AutoFlag", "AutoFlag", hex);
          }},
     };

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "crypt_ini.h"
-#include "des_cipher.h"
 #include "file_utils.h"
+#include "keyed_cipher.h"
 #include "platform_fixture.h"
 #include "test_files.h"
 #include "token_mgr.h"
@@ -33,10 +31,10 @@ void WriteIni(const std::string& account, const char* section, const char* key, 
 
 // What another machine, whose drive C: has another serial, would store.
 std::string EncipherElsewhere(const std::string& plain) {
-    std::vector<char> hex(16 * ((plain.size() + 7) / 8) + 1, 0);
     const std::string key = CTokenMgr::MachineKeyText().compare(0, 8, "12345678") == 0 ? "87654321" : "12345678";
-    CDesCipher().EncryptToHex(plain.c_str(), key.c_str(), hex.data());
-    return hex.data();
+    std::string hex;
+    EncipherUnderKey(plain, key, &hex);
+    return hex;
 }
 
 TEST_F(TokenStore, TokensOfAnyLengthReadBackUnchanged) {
@@ -81,11 +79,8 @@ TEST_F(TokenStore, TokenAndMarkerOfAnotherMachineDoNotPass) {
     EXPECT_TRUE(CTokenMgr::CheckMachineMarker("alice"));
     EXPECT_EQ(32u, ReadIni("alice", "AutoFlag", "AutoFlag").size());
 
-    const std::string mine = ReadIni("alice", "AutoFlag", "AutoFlag");
-    std::vector<char> scratch(mine.begin(), mine.end()), plain(mine.size(), 0);
-    scratch.push_back('\0');
-    ASSERT_TRUE(CDesCipher().DecryptFromHex(scratch.data(), CTokenMgr::MachineKeyText().c_str(), plain.data()));
-    const std::string marker = plain.data();
+    std::string marker;
+    ASSERT_TRUE(DecipherUnderKey(ReadIni("alice", "AutoFlag", "AutoFlag"), CTokenMgr::MachineKeyText(), &marker));
     EXPECT_EQ(9u, marker.size());
     WriteIni("alice", "AutoFlag", "AutoFlag", EncipherElsewhere(marker));
     EXPECT_FALSE(CTokenMgr::CheckMachineMarker("alice"));
