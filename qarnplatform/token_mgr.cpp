@@ -1,5 +1,6 @@
 #include "token_mgr.h"
 
+#include "account_name.h"
 #include "crypt_ini.h"
 #include "interface.h"
 #include "keyed_cipher.h"
@@ -27,18 +28,19 @@ bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str(
 
 }  // namespace
 
+// A name that is no single folder has no place under USERS.
 std::string GetAccountFolder(const std::string& account) {
-    return common::pathhelper::GetUserPrivateFolder(account);
+    return IsPlainFolderName(account) ? common::pathhelper::GetUserPrivateFolder(account) : "";
 }
 
 std::string GetAccountIniPath(const std::string& account) {
-    return common::pathhelper::GetUserSettingPath(account);
+    return IsPlainFolderName(account) ? common::pathhelper::GetUserSettingPath(account) : "";
 }
 
 std::string CTokenMgr::MachineKeyText() { return CInterface::GetVolumeSerial(); }
 
 std::string CTokenMgr::LoadToken(const std::string& account) {
-    if (account.empty()) return "";
+    if (GetAccountIniPath(account).empty()) return "";
     std::string stored, token;
     // The long-value read: a token of any length reads back whole.
     if (!AccountIni(account).ReadLongString(kTokenSection, kTokenKey, &stored) || stored.empty()) return "";
@@ -47,21 +49,21 @@ std::string CTokenMgr::LoadToken(const std::string& account) {
 }
 
 BOOL CTokenMgr::SaveToken(const std::string& token, const std::string& account) {
-    if (account.empty()) return FALSE;
+    if (GetAccountIniPath(account).empty()) return FALSE;
     std::string stored = token;  // an empty token cannot be enciphered and is stored as it is
     EncipherUnderKey(token, MachineKeyText(), &stored);
     return AccountIni(account).WriteLongString(kTokenSection, kTokenKey, stored) != 0;
 }
 
 BOOL CTokenMgr::SaveMachineMarker(const std::string& account) {
-    if (account.empty()) return FALSE;
+    if (GetAccountIniPath(account).empty()) return FALSE;
     std::string hex;
     EncipherUnderKey(kMachineMarker, MachineKeyText(), &hex);
     return AccountIni(account).WriteString(kMarkerSection, kMarkerKey, hex) != 0;
 }
 
 BOOL CTokenMgr::CheckMachineMarker(const std::string& account) {
-    if (account.empty()) return FALSE;
+    if (GetAccountIniPath(account).empty()) return FALSE;
     std::string hex, marker;
     AccountIni(account).ReadString(kMarkerSection, kMarkerKey, &hex, "");
     return DecipherUnderKey(hex, MachineKeyText(), &marker) && marker == kMachineMarker;

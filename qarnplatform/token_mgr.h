@@ -31,7 +31,8 @@ public:
     static std::string MachineKeyText();
 };
 
-// data root\USERS\<account> and its user_login.ini ("" for an empty account).
+// data root\USERS\<account> and its user_login.ini; "" for an account name
+// that is empty or no single folder.
 std::string GetAccountFolder(const std::string& account);
 std::string GetAccountIniPath(const std::string& account);
 

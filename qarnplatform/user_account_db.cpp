@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "account_name.h"
 #include "file_utils.h"
 #include "keyed_cipher.h"
 #include "pathhelper.h"
@@ -84,8 +85,11 @@ bool IsUpperHex(const std::string& text) {
 
 CUserAccountDb::CUserAccountDb(const std::string& account)
     : key_(std::string(platform_settings::kDefaultDesKeyText).substr(0, 8)) {
-    folderPath_ = common::pathhelper::GetUserPrivateFolder(account);
-    if (!folderPath_.empty()) filePath_ = folderPath_ + "\\" + account + ".dat";
+    // A name that is no single folder reaches no file at all.
+    if (IsPlainFolderName(account)) {
+        folderPath_ = common::pathhelper::GetUserPrivateFolder(account);
+        filePath_ = folderPath_ + "\\" + account + ".dat";
+    }
     std::string users = common::pathhelper::GetUsersMainFolder();
     if (!users.empty() && users.back() == '\\') users.pop_back();
     EnsureFolderExists(users);

@@ -138,4 +138,13 @@ TEST_F(AccountDb, ChineseAccountNamesAndQuotesInPasswords) {
     EXPECT_FALSE(testing_support::FileExists(common::pathhelper::GetUserPrivateFolder("张三")));
 }
 
+TEST_F(AccountDb, NamesThatAreNoSingleFolderReachNoFile) {
+    for (const char* name : {"..", "a\\..\\..", "x/y", ""}) {
+        CUserAccountDb db(name);
+        EXPECT_EQ("", db.FilePath()) << name;
+        EXPECT_FALSE(db.Save({name, "pw", 0})) << name;
+    }
+    EXPECT_FALSE(testing_support::FileExists(common::pathhelper::GetDataRoot() + "...dat"));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include "crypt_ini.h"
 #include "file_utils.h"
 #include "keyed_cipher.h"
+#include "pathhelper.h"
 #include "platform_fixture.h"
 #include "test_files.h"
 #include "token_mgr.h"
@@ -56,6 +57,8 @@ TEST_F(TokenStore, AnEmptyOrMissingTokenLoadsEmpty) {
     EXPECT_EQ("", ReadIni("bob", "Token", "Token"));
     EXPECT_EQ("", CTokenMgr::LoadToken("bob"));
     EXPECT_FALSE(CTokenMgr::SaveToken("t", ""));
+    EXPECT_FALSE(CTokenMgr::SaveToken("t", "..\\Setting"));  // no single folder: no place at all
+    EXPECT_FALSE(testing_support::FileExists(common::pathhelper::GetSettingMainFolder() + "\\user_login.ini"));
 }
 
 TEST_F(TokenStore, AShortTokenHasTheStoredFormOfThePlainValueCalls) {
