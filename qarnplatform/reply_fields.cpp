@@ -14,7 +14,7 @@ void CReplyFields::Restart() {
 
 bool CReplyFields::Next(const char* name, std::string* text) {
     if (!loaded_ || !xml_.FindElem(name)) return false;
-    *text = xml_.GetData();
+    *text = xml_.GetExactData();  // codes compare exactly, blanks included
     return true;
 }
 

@@ -13,8 +13,9 @@ public:
     bool Load(const std::string& text);
     // Back before the root's first child.
     void Restart();
-    // The text of the next child of that name after the current one; the
-    // position stays where it was when there is none.
+    // The text of the next child of that name after the current one, exactly
+    // as it stands (blanks kept); the position stays where it was when there
+    // is none.
     bool Next(const char* name, std::string* text);
     // The first child of that name anywhere among the root's children.
     bool Find(const char* name, std::string* text);

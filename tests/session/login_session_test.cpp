@@ -171,6 +171,7 @@ TEST_F(LoginRoad, EveryAnswerOfThePlatformHasItsOutcome) {
         {"empty errcode", "bruno", "x", "<r><errcode></errcode><token>t</token></r>", LoginOutcome::kNetworkFailure},
         {"hex prefix", "bruno", "x", "<r><errcode>0x</errcode><token>t</token></r>", LoginOutcome::kNetworkFailure},
         {"two numbers", "bruno", "x", "<r><errcode>0 1</errcode><token>t</token></r>", LoginOutcome::kNetworkFailure},
+        {"blank before", "bruno", "x", "<r><errcode> 0</errcode><token>t</token></r>", LoginOutcome::kNetworkFailure},
         {"token before errcode", "bruno", "x", "<r><token>t</token><errcode>0</errcode></r>",
          LoginOutcome::kNetworkFailure},
         {"no token", "bruno", "x", "<r><errcode>0</errcode></r>", LoginOutcome::kNetworkFailure},
@@ -363,7 +364,8 @@ TEST(SessionCheck, OnlyTheExactKickTextsCount) {
         bool kicked;
     } cases[] = {
         {"<r><kick>0</kick></r>", true, false},   {"<r><kick>1</kick></r>", false, true},
-        {"<r><kick>1 1</kick></r>", false, false}, {"<r><kick>01</kick></r>", false, false},
+        {"<r><kick> 1</kick></r>", false, false}, {"<r><kick>01</kick></r>", false, false},
+        {"<r><kick>0 </kick></r>", false, false}, {"<r><kick><![CDATA[1]]></kick></r>", false, true},
         {"<r><kick></kick></r>", false, false},   {"<r><errcode>0</errcode></r>", false, false},
         {"kick=1", false, false},                 {"", false, false},
     };

@@ -136,7 +136,7 @@ TEST_F(Points, OnlyTheExactCodesZeroToFourAreAnswers) {
     const struct {
         const char* errcode;
         int result;
-    } cases[] = {{"0", 0}, {"2", 2}, {"4", 4}, {"ok", -1}, {"", -1}, {"0x", -1},
+    } cases[] = {{"0", 0}, {"2", 2}, {"4", 4}, {"ok", -1}, {"", -1}, {"0x", -1}, {" 0", -1},
                  {"0 1", -1}, {"5", -1}, {"-1", -1}, {"00", -1}};
     const tagPayPointsRequest material = Material();
     for (const auto& c : cases) {
