@@ -56,3 +56,5 @@
 #define IDS_MAINWND_TITLE 103         // "DVKMainWnd": the running copy's findable title
 #define IDS_BRAND_NAME 119            // "Kestrin"
 #define IDS_LOGIN_TITLE 147           // "DVKLogin"
+// Texts of the log-in road
+#define IDS_ACCOUNT_NAME_UNSAVABLE 183
