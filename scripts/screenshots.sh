@@ -40,3 +40,11 @@ for shot in "news 780x300+500+724" "connect-fail 700x480+290+272" "pagebar 420x1
   wait "$pid" || true
   echo "$OUT/$name.png"
 done
+
+# The main program's window (its content is a placeholder for now); the
+# Wine server's end at exit ends it.
+cmake --build "$BUILD" --target Dravik >/dev/null
+"$WINE_LOADER" "$BUILD/bin/Dravik.exe" </dev/null >/dev/null 2>&1 &
+sleep 3
+/usr/bin/import -window root "$OUT/main-window.png"
+echo "$OUT/main-window.png"
