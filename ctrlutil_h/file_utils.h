@@ -8,7 +8,11 @@
 int EnsureFolderExists(const std::string& path);
 
 // Shell delete of a file or a folder with its contents, without
-// confirmation and without the recycle bin. True on success.
+// confirmation, without the recycle bin and without any window (no error
+// box, no progress): callers may run inside a silent uninstall. A link is
+// removed alone, never walked: the path itself when it is one, and every
+// link found inside the folder before the rest goes. When a link inside
+// cannot be removed, nothing is deleted. True on success.
 bool DeletePath(const std::string& path);
 bool MovePath(const std::string& from, const std::string& to);
 bool CopyPath(const std::string& from, const std::string& to);
@@ -28,3 +32,12 @@ struct FolderEntry {
 // Empty when nothing matches or the folder cannot be listed; the thread's
 // last error then tells which.
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern = "*");
+
+// Whether the entry is a link (a symbolic link, junction or other reparse
+// point), for deletes that must not walk into one. The lookup is
+// replaceable because Wine makes no links; SetLinkLookup returns the lookup
+// it replaces, and null puts back the file-attribute lookup. The lookup
+// gets full UTF-16 paths: names of any language reach it.
+using LinkLookup = bool (*)(const std::wstring& path);
+LinkLookup SetLinkLookup(LinkLookup lookup);
+bool IsLink(const std::string& path);
