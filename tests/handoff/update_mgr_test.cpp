@@ -183,7 +183,7 @@ TEST_F(UpdateHandOff, WatchShowsTheVersionOnceTheUpdaterHasGone) {
 }
 
 TEST_F(UpdateHandOff, CodesFromAnotherProgramAreIgnored) {
-    PlanUpdater("", 3000);
+    PlanUpdater("", 0);
     ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
     // The fake connects and leaves; then this test program takes its place.
     ASSERT_TRUE(WaitUntil([this] { return FileExists(program_.File("echo.txt")); }, 10000));
@@ -196,10 +196,27 @@ TEST_F(UpdateHandOff, CodesFromAnotherProgramAreIgnored) {
 }
 
 TEST_F(UpdateHandOff, PendingInstallQuitsWhileTheUpdaterRuns) {
-    PlanUpdater("", 5000);
+    PlanUpdater("", 1500);
     PendingInstall("<updater><starttype>1</starttype><install>3</install></updater>");
     EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckQuit);
     EXPECT_TRUE(boxes_.empty());
+}
+
+// An updater that has gone again by the time the pending install is read.
+class UpdaterGoneAtOnce : public CUpdateMgr {
+public:
+    BOOL IsUpdaterRunning() const override { return FALSE; }
+};
+
+TEST_F(UpdateHandOff, PendingInstallWithoutAnUpdaterSaysSoAndRunsOn) {
+    PlanUpdater("", 0);
+    PendingInstall("<updater><starttype>1</starttype><install>3</install></updater>");
+    UpdaterGoneAtOnce manager;
+    manager.SetProgramFolder(program_.path());
+    EXPECT_EQ(manager.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
+    manager.StopUpdaterPipe();
 }
 
 TEST_F(UpdateHandOff, NoPendingInstallRunsOn) {
@@ -220,6 +237,13 @@ TEST_F(UpdateHandOff, MissingUpdaterEndsTheProgram) {
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], "DVK文件缺失，请重新安装！");
     EXPECT_FALSE(manager_.IsPipeOpen());
+}
+
+TEST_F(UpdateHandOff, AnUpdaterTheShellCannotStartEndsTheProgram) {
+    WriteWholeFile(program_.File("UPDater.exe"), "not a program");
+    EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckQuit);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
 }
 
 TEST_F(UpdateHandOff, PipeTakenByAnotherProcessShowsBox177AndStillLaunches) {
