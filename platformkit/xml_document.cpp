@@ -236,3 +236,27 @@ std::string CXmlDocument::GetData() const {
     SysFreeString(data);
     return text;
 }
+
+std::string CXmlDocument::GetExactData() const {
+    if (!current_) return std::string();
+    std::wstring text;
+    IXMLDOMNode* child = nullptr;
+    current_->get_firstChild(&child);
+    while (child) {
+        DOMNodeType type = NODE_INVALID;
+        child->get_nodeType(&type);
+        if (type == NODE_TEXT || type == NODE_CDATA_SECTION) {
+            VARIANT value;
+            VariantInit(&value);
+            if (SUCCEEDED(child->get_nodeValue(&value)) && value.vt == VT_BSTR && value.bstrVal) {
+                text.append(value.bstrVal, SysStringLen(value.bstrVal));
+            }
+            VariantClear(&value);
+        }
+        IXMLDOMNode* next = nullptr;
+        child->get_nextSibling(&next);
+        child->Release();
+        child = next;
+    }
+    return WideToAnsi(text);
+}

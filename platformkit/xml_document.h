@@ -40,6 +40,9 @@ public:
     // The current element's name and text, in the ANSI code page.
     std::string GetTagName() const;
     std::string GetData() const;
+    // The current element's own text exactly as the document holds it
+    // (blanks at either end kept), in the ANSI code page.
+    std::string GetExactData() const;
 
 private:
     void Release();

@@ -4,24 +4,12 @@
 
 #include <cstring>
 
+#include "account_name.h"
 #include "file_utils.h"
 #include "interface.h"
 #include "mbcs_text.h"
 #include "pathhelper.h"
 #include "users_list.h"
-
-namespace {
-
-// The account name typed at log-in names the user's folder. Only a name
-// that is one folder, taken as it stands, may be deleted: no separator or
-// wildcard, and no trailing dot or blank (the system would drop them, and
-// "." or ".." would climb out of the users' folder).
-bool IsPlainFolderName(const std::string& name) {
-    if (name.empty() || name.back() == '.' || name.back() == ' ') return false;
-    return FindSeparators(name, "\\/:*?\"<>|").empty();
-}
-
-}  // namespace
 
 bool CInterface::IsProcessRunning(const std::string& exeName) {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);

@@ -44,3 +44,6 @@
 #define IDB_CHECK_UNCHECKED 284
 #define IDB_CHECK_CHECKED_ALT 346
 #define IDB_CHECK_UNCHECKED_ALT 347
+
+// Texts of the log-in road
+#define IDS_ACCOUNT_NAME_UNSAVABLE 183

@@ -124,6 +124,21 @@ void PlatformService::Route() {
     };
     server_.Get("/standin/log", log);
     server_.Post("/standin/log", log);
+
+    // Fixed replies and token lengths.
+    auto control = [this](bool (TestControls::*set)(const std::string&, std::string*)) {
+        return [this, set](const httplib::Request& req, httplib::Response& res) {
+            std::string reason;
+            if (!(controls_->*set)(req.body, &reason)) {
+                res.status = 400;
+                res.set_content(reason + "\n", kText);
+                return;
+            }
+            res.set_content("ok\n", kText);
+        };
+    };
+    server_.Post("/standin/reply", control(&TestControls::SetReplyFromForm));
+    server_.Post("/standin/token_length", control(&TestControls::SetTokenLengthFromForm));
 }
 
 bool PlatformService::ApplyFault(const httplib::Request& req, httplib::Response& res,
@@ -183,14 +198,15 @@ void PlatformService::HandleOperation(const Operation& op, const httplib::Reques
         res.set_content("malformed request: " + reason + "\n", kText);
         return;
     }
-    const std::string reply = (this->*op.reply)(decoded.params);
+    std::string reply = (this->*op.reply)(decoded.params);
+    if (controls_) controls_->FindReply(req.path, &reply);  // a fixed reply, when a test set one
     if (ApplyFault(req, res, reply)) return;
     res.set_content(reply, kXml);
 }
 
 std::string PlatformService::Login(const Params& p) {
     std::string token;
-    int errcode = world_->Login(p[0], p[1], &token);
+    int errcode = world_->Login(p[0], p[1], &token, controls_ ? controls_->TokenLength(p[0]) : 0);
     XmlReply reply;
     reply.Add("errcode", errcode);
     if (errcode == kLoginOk) reply.Add("token", token);

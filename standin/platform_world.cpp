@@ -22,16 +22,20 @@ void PlatformWorld::SetPrice(const std::string& itemType, long points) {
     prices_[itemType] = points;
 }
 
-std::string PlatformWorld::NewToken(const std::string& name) {
+std::string PlatformWorld::NewToken(const std::string& name, size_t length) {
     // Unpredictable enough for a stand-in; unique by the serial.
     static std::mt19937_64 random{std::random_device{}()};
     char seed[96];
     std::snprintf(seed, sizeof seed, "%lu-%llu-%s", ++tokenSerial_,
                   static_cast<unsigned long long>(random()), name.c_str());
-    return CMD5().HashText(seed);
+    std::string token = CMD5().HashText(seed);
+    if (length == 0) return token;
+    while (token.size() < length) token += CMD5().HashText(token);
+    return token.substr(0, length);
 }
 
-int PlatformWorld::Login(const std::string& name, const std::string& password, std::string* token) {
+int PlatformWorld::Login(const std::string& name, const std::string& password, std::string* token,
+                         size_t tokenLength) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = accounts_.find(name);
     if (found == accounts_.end()) return kNoSuchAccount;
@@ -42,7 +46,7 @@ int PlatformWorld::Login(const std::string& name, const std::string& password, s
 
     auto previous = currentToken_.find(name);
     if (previous != currentToken_.end()) liveTokens_.erase(previous->second);
-    *token = NewToken(name);
+    *token = NewToken(name, tokenLength);
     liveTokens_[*token] = name;
     currentToken_[name] = *token;
     account.lastLoginTime = "2026-12-15 08:00:00";

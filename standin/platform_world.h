@@ -53,7 +53,8 @@ public:
     // Log-in: on success *token is a new token; an older session of the
     // same account is ended (its next heartbeat is told to leave). Only the
     // live token of each account is kept, so memory stays bounded.
-    int Login(const std::string& name, const std::string& password, std::string* token);
+    // tokenLength other than 0 makes the token that many characters long.
+    int Login(const std::string& name, const std::string& password, std::string* token, size_t tokenLength = 0);
     // "0" while the token's session lives, "1" when it was ended or unknown.
     std::string Heartbeat(const std::string& token);
     void Logout(const std::string& token);
@@ -68,7 +69,7 @@ public:
     size_t ClientInfoCount() const;
 
 private:
-    std::string NewToken(const std::string& name);
+    std::string NewToken(const std::string& name, size_t length);
 
     mutable std::mutex mutex_;
     std::map<std::string, Account> accounts_;

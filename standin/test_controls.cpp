@@ -62,6 +62,7 @@ void TestControls::Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     faults_.clear();
     log_.clear();
+    ResetReplies();
 }
 
 void TestControls::LogRequest(const std::string& method, const std::string& path,
@@ -78,6 +79,72 @@ std::string TestControls::LogText() const {
     std::string text;
     for (const std::string& line : log_) text += line + "\n";
     return text;
+}
+
+// --- Fixed replies and token lengths
+
+namespace {
+
+// The named values of a form text, URL-decoded.
+std::map<std::string, std::string> FormValues(const std::string& form) {
+    std::map<std::string, std::string> values;
+    size_t start = 0;
+    while (start <= form.size()) {
+        size_t end = form.find('&', start);
+        if (end == std::string::npos) end = form.size();
+        const std::string pair = form.substr(start, end - start);
+        const size_t eq = pair.find('=');
+        values[pair.substr(0, eq)] = eq == std::string::npos ? "" : UrlDecode(pair.substr(eq + 1));
+        start = end + 1;
+    }
+    return values;
+}
+
+}  // namespace
+
+bool TestControls::SetReplyFromForm(const std::string& form, std::string* reason) {
+    auto values = FormValues(form);
+    const std::string path = values["path"];
+    if (path.empty() || path[0] != '/') {
+        *reason = "a fixed reply needs path=/...";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (values["body"].empty()) replies_.erase(path);
+    else replies_[path] = values["body"];
+    return true;
+}
+
+bool TestControls::FindReply(const std::string& path, std::string* body) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = replies_.find(path);
+    if (found == replies_.end()) return false;
+    *body = found->second;
+    return true;
+}
+
+bool TestControls::SetTokenLengthFromForm(const std::string& form, std::string* reason) {
+    auto values = FormValues(form);
+    const long length = std::atol(values["length"].c_str());
+    if (values["account"].empty() || length < 0 || length > 100000) {
+        *reason = "a token length needs account=... and length=0..100000";
+        return false;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    tokenLengths_[values["account"]] = static_cast<size_t>(length);
+    return true;
+}
+
+size_t TestControls::TokenLength(const std::string& account) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto found = tokenLengths_.find(account);
+    return found == tokenLengths_.end() ? 0 : found->second;
+}
+
+// Called with the lock held.
+void TestControls::ResetReplies() {
+    replies_.clear();
+    tokenLengths_.clear();
 }
 
 }  // namespace standin

@@ -32,7 +32,22 @@ public:
                     const std::vector<std::string>& params);
     std::string LogText() const;
 
+    // --- Fixed replies and token lengths (log-in tests)
+    // "path=...&body=..." (form text): the path's operation answers with
+    // exactly this body, whatever it was asked; an empty body clears it.
+    bool SetReplyFromForm(const std::string& form, std::string* reason);
+    bool FindReply(const std::string& path, std::string* body) const;
+    // "account=...&length=N": log-ins of the account get tokens of N
+    // characters (0: the usual length).
+    bool SetTokenLengthFromForm(const std::string& form, std::string* reason);
+    size_t TokenLength(const std::string& account) const;
+
 private:
+    void ResetReplies();
+    std::map<std::string, std::string> replies_;
+    std::map<std::string, size_t> tokenLengths_;
+    // --- end of fixed replies and token lengths
+
     mutable std::mutex mutex_;
     std::map<std::string, Fault> faults_;
     std::deque<std::string> log_;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "mbcs_text.h"
+#include "url_escape.h"
 
 namespace standin_client {
 
@@ -125,6 +126,27 @@ bool XmlChild(const std::string& xml, const std::string& name, std::string* text
     *text = xml.substr(begin, end - begin);
     if (from) *from = end + close.size();
     return true;
+}
+
+// --- Fixed replies and token lengths
+
+namespace {
+
+void PostControl(const std::string& path, const std::string& form) {
+    int status = 0;
+    std::string text;
+    ASSERT_TRUE(RawRequest("POST", Url(path), form, &status, &text));
+    ASSERT_EQ(200, status) << text;
+}
+
+}  // namespace
+
+void SetReply(const std::string& path, const std::string& body) {
+    PostControl("/standin/reply", "path=" + UrlEncode(path) + "&body=" + UrlEncode(body));
+}
+
+void SetTokenLength(const std::string& account, size_t length) {
+    PostControl("/standin/token_length", "account=" + UrlEncode(account) + "&length=" + std::to_string(length));
 }
 
 }  // namespace standin_client

@@ -28,4 +28,10 @@ int UnusedPort();
 // The text of the first <name> child after position *from, or false.
 bool XmlChild(const std::string& xml, const std::string& name, std::string* text, size_t* from = nullptr);
 
+// --- Fixed replies and token lengths
+// The operation at path answers exactly body from now on ("" restores it).
+void SetReply(const std::string& path, const std::string& body);
+// Log-ins of the account get tokens of length characters (0: the usual).
+void SetTokenLength(const std::string& account, size_t length);
+
 }  // namespace standin_client

@@ -1,0 +1,182 @@
+#include "login_session.h"
+
+#include <cstdio>
+#include <ctime>
+
+#include "account_name.h"
+#include "app_config.h"
+#include "crypt_ini.h"
+#include "file_utils.h"
+#include "interface.h"
+#include "log_file.h"
+#include "pathhelper.h"
+#include "reply_fields.h"
+#include "session_check.h"
+#include "token_mgr.h"
+#include "user_info.h"
+#include "users_list.h"
+
+const char kLoginTag[] = "Dvk_login";
+
+namespace {
+
+// Errcodes of the log-in reply.
+enum { kLoginOk = 0, kNoSuchAccount = 1, kWrongPassword = 2, kNotActivated = 3, kLocked = 4 };
+
+bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+CLoginSession::CLoginSession(HWND replyWindow) : replyWindow_(replyWindow) {}
+
+LoginOutcome CLoginSession::Login(const std::string& account, const std::string& password, bool autoLogin) {
+    loggedIn_ = FALSE;
+    account_.account = account;
+    account_.pass = password;
+    autoLogin_ = autoLogin;
+    if (!IsSavableAccountName(account)) return LoginOutcome::kUnsavableName;
+
+    CAppConfig config;
+    config.ReadConfigIni();
+    tagAsyncRequest request;
+    request.tag = kLoginTag;
+    request.replyWindow = replyWindow_;
+    request.url = config.GetRecord().url3;
+    request.params = CInterface::PackParams({account, password}, 0);
+    awaitedTag_ = kLoginTag;
+    CInterface::AsyncRequest(request);
+    return LoginOutcome::kPending;
+}
+
+BOOL CLoginSession::PrepareAutoLogin() {
+    CUsersListFile list;
+    if (!FileExists(common::pathhelper::GetUserLoginListPath())) return FALSE;
+    const std::string first = list.FirstAccount();
+    // A list entry that cannot be a folder is never opened as one.
+    if (!IsSavableAccountName(first)) return FALSE;
+
+    CCryptIniOperate ini;
+    ini.SetFilePath(GetAccountIniPath(first));
+    std::string autoLogin;
+    ini.ReadString("AUTOLOGIN", "AUTOLOGIN", &autoLogin, "");
+    if (autoLogin.empty() || autoLogin[0] != '1') return FALSE;
+
+    tagUserAccount stored;
+    int status = 0;
+    CUserAccountDb(first).Load(stored, status);
+    // An empty password is what a log-in without auto-login stores.
+    if (status == -1 || stored.pass.empty()) return FALSE;
+
+    account_.account = first;
+    account_.pass = stored.pass;
+    autoLoginPrepared_ = TRUE;
+    return TRUE;
+}
+
+LoginOutcome CLoginSession::StartAutoLogin() {
+    if (!PrepareAutoLogin()) return LoginOutcome::kNotStarted;
+    // Settings copied from another machine start no automatic log-in.
+    if (!CTokenMgr::CheckMachineMarker(account_.account)) return LoginOutcome::kNotStarted;
+    const std::string token = CTokenMgr::LoadToken(account_.account);
+    if (!token.empty() && CSessionCheck::Send(replyWindow_, token, account_.account)) {
+        awaitedTag_ = kHeartbeatTag;
+        return LoginOutcome::kPending;
+    }
+    return Login(account_.account, account_.pass, true);
+}
+
+LoginOutcome CLoginSession::OnReply(const tagAsyncReply* reply) {
+    if (!reply || awaitedTag_.empty() || reply->tag != awaitedTag_) return LoginOutcome::kIgnored;
+    awaitedTag_.clear();
+    if (reply->tag == kLoginTag) return OnLoginReply(*reply);
+    return OnSessionCheckReply(*reply);
+}
+
+LoginOutcome CLoginSession::OnSessionCheckReply(const tagAsyncReply& reply) {
+    if (reply.result && CSessionCheck::IsSessionValid(reply.replyText)) {
+        loggedIn_ = TRUE;
+        return LoginOutcome::kLoggedIn;
+    }
+    // The platform no longer accepts the token: the remembered password.
+    return Login(account_.account, account_.pass, true);
+}
+
+void CLoginSession::AppendLogLine() const {
+    const std::time_t now = std::time(nullptr);
+    const std::tm* local = std::localtime(&now);
+    char tail[64] = {};
+    std::snprintf(tail, sizeof tail, " %04d-%02d-%02d %02d:%02d:%02d\n", local->tm_year + 1900, local->tm_mon + 1,
+                  local->tm_mday, local->tm_hour, local->tm_min, local->tm_sec);
+    CLogFile::AppendLine("[Post UserInfo] post user's info to contents:" + account_.account + tail,
+                         common::pathhelper::GetUserLoginLogPath());
+}
+
+LoginOutcome CLoginSession::OnLoginReply(const tagAsyncReply& reply) {
+    if (!reply.result) return LoginOutcome::kNetworkFailure;
+    AppendLogLine();
+
+    CReplyFields fields;
+    std::string errcodeText, token;
+    int errcode = -1;
+    if (!fields.Load(reply.replyText) || !fields.Find("errcode", &errcodeText) ||
+        !ReadReplyCode(errcodeText, kLoginOk, kLocked, &errcode)) {
+        return LoginOutcome::kNetworkFailure;
+    }
+    switch (errcode) {
+        case kNoSuchAccount: return LoginOutcome::kNoSuchAccount;
+        case kWrongPassword: return LoginOutcome::kWrongPassword;
+        case kNotActivated: return LoginOutcome::kNotActivated;
+        case kLocked: return LoginOutcome::kLocked;
+        default: break;
+    }
+    // The token comes after errcode; an empty one is no session.
+    if (!fields.Next("token", &token) || token.empty()) return LoginOutcome::kNetworkFailure;
+    if (!SaveLoginSession(token)) return LoginOutcome::kNetworkFailure;
+    return LoginOutcome::kLoggedIn;
+}
+
+BOOL CLoginSession::SaveLoginSession(const std::string& token) {
+    const std::string& account = account_.account;
+    if (!IsSavableAccountName(account)) return FALSE;
+
+    // 1. The user's folder and its UserInfo folder.
+    const std::string folder = GetAccountFolder(account);
+    EnsureFolderExists(folder);
+    CreateDirectoryA(CUserInfoOperate::GetUserInfoFolder(account).c_str(), nullptr);
+
+    // 2. The first settings of an account new on this machine.
+    const std::string iniPath = GetAccountIniPath(account);
+    CCryptIniOperate ini;
+    ini.SetFilePath(iniPath);
+    if (!FileExists(iniPath)) {
+        ini.WriteString("e-mail", "EML", account);
+        ini.WriteString("UserSet", "ExitType", "0");
+        ini.WriteString("UserSet", "NeverNotice", "0");
+        ini.WriteString("UserSet", "RememberAcc", "1");
+    }
+
+    // 3. and 4. The token and the machine marker. The token must read back
+    // as it came and fit a session check, or the session would end at the
+    // first check after the dialog closed.
+    CTokenMgr::SaveToken(token, account);
+    std::string heartbeat;
+    if (CTokenMgr::LoadToken(account) != token || !CInterface::BuildHeartbeatParams(token, &heartbeat)) return FALSE;
+    CTokenMgr::SaveMachineMarker(account);
+
+    // 5. The auto-login choice.
+    ini.WriteString("AUTOLOGIN", "AUTOLOGIN", autoLogin_ ? "1" : "0");
+    if (autoLogin_) ini.WriteString("UserSet", "RememberAcc", "1");
+
+    // 6. The remembered account; the password only for the automatic
+    // log-in, the one reader of it.
+    tagUserAccount remembered = account_;
+    if (!autoLogin_) remembered.pass.clear();
+    CUserAccountDb(account).Save(remembered);
+
+    // 7. The account first in the list of local accounts.
+    CUsersListFile().PutFirst(account);
+
+    // 8.
+    loggedIn_ = TRUE;
+    return TRUE;
+}
