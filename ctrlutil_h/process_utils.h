@@ -10,8 +10,13 @@
 // True when this is the first running copy: creates the named mutex (owned)
 // and keeps it for the life of the process. Otherwise brings the first
 // top-level window titled with one of the string-table titles to the front,
-// and returns false.
+// and returns false. That window is also allowed to take the foreground and
+// is posted the show message below, so a window that hides more than itself
+// (a frame and its content in the notification area) can show itself whole.
 bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& titleIds);
+
+// The registered message a second copy posts to the running copy's window.
+UINT GetShowRunningCopyMessage();
 
 HWND FindWindowByTitle(const std::string& title);
 HWND FindWindowByTitleId(UINT stringId);

@@ -30,6 +30,10 @@ bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& 
     for (const std::string& title : titles) {
         HWND window = FindWindowByTitle(title);
         if (!window) continue;
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner) AllowSetForegroundWindow(owner);
+        if (UINT show = GetShowRunningCopyMessage()) PostMessageA(window, show, 0, 0);
         if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
         SetForegroundWindow(window);
         if (!IsWindowVisible(window)) ShowWindow(window, SW_SHOW);
@@ -37,6 +41,11 @@ bool CheckSingleInstance(const std::string& mutexName, const std::vector<UINT>& 
     }
     CloseHandle(mutex);
     return false;
+}
+
+UINT GetShowRunningCopyMessage() {
+    static const UINT message = RegisterWindowMessageA("Kestrin.ShowRunningCopy");
+    return message;
 }
 
 HWND FindWindowByTitle(const std::string& title) {

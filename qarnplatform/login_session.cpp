@@ -14,6 +14,7 @@
 #include "session_check.h"
 #include "token_mgr.h"
 #include "user_info.h"
+#include "user_setting_defaults.h"
 #include "users_list.h"
 
 const char kLoginTag[] = "Dvk_login";
@@ -145,15 +146,7 @@ BOOL CLoginSession::SaveLoginSession(const std::string& token) {
     CreateDirectoryA(CUserInfoOperate::GetUserInfoFolder(account).c_str(), nullptr);
 
     // 2. The first settings of an account new on this machine.
-    const std::string iniPath = GetAccountIniPath(account);
-    CCryptIniOperate ini;
-    ini.SetFilePath(iniPath);
-    if (!FileExists(iniPath)) {
-        ini.WriteString("e-mail", "EML", account);
-        ini.WriteString("UserSet", "ExitType", "0");
-        ini.WriteString("UserSet", "NeverNotice", "0");
-        ini.WriteString("UserSet", "RememberAcc", "1");
-    }
+    PrepareLoginSettings(account);
 
     // 3. and 4. The token and the machine marker. The token must read back
     // as it came and fit a session check, or the session would end at the
@@ -164,6 +157,8 @@ BOOL CLoginSession::SaveLoginSession(const std::string& token) {
     CTokenMgr::SaveMachineMarker(account);
 
     // 5. The auto-login choice.
+    CCryptIniOperate ini;
+    ini.SetFilePath(GetAccountIniPath(account));
     ini.WriteString("AUTOLOGIN", "AUTOLOGIN", autoLogin_ ? "1" : "0");
     if (autoLogin_) ini.WriteString("UserSet", "RememberAcc", "1");
 

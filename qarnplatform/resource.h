@@ -45,6 +45,17 @@
 #define IDB_CHECK_CHECKED_ALT 346
 #define IDB_CHECK_UNCHECKED_ALT 347
 
+// Main program (Dravik.exe): its icons, the main window's frame and content,
+// and the titles start-up looks for.
+#define IDI_DRAVIK 128
+#define IDI_MTD_PACKAGE 129           // the shell's icon of ".mtd" files (the program's second icon)
+#define IDD_MAINWND_FRAME 411
+#define IDR_PNG_MAINWND 409           // 928 x 600
+#define IDD_MAINWND 132
+#define IDC_MAINWND_PLACEHOLDER 1095  // the placeholder content's text
+#define IDS_MAINWND_TITLE 103         // "DVKMainWnd": the running copy's findable title
+#define IDS_BRAND_NAME 119            // "Kestrin"
+#define IDS_LOGIN_TITLE 147           // "DVKLogin"
 // Texts of the log-in road
 #define IDS_ACCOUNT_NAME_UNSAVABLE 183
 

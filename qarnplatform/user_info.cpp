@@ -5,9 +5,9 @@
 #include "base64.h"
 #include "interface.h"
 #include "pathhelper.h"
+#include "reply_fields.h"
 #include "text_encoding.h"
 #include "token_mgr.h"
-#include "reply_fields.h"
 
 namespace {
 

@@ -54,3 +54,10 @@ void PrepareUserSettings(const std::string& user) {
                          {"AUTOLOGIN", "AUTOLOGIN", "0"},
                          {"UserSet", "RememberAcc", "1"}});
 }
+
+void PrepareLoginSettings(const std::string& user) {
+    WriteDefaults(user, {{"e-mail", "EML", user},
+                         {"UserSet", "ExitType", "0"},
+                         {"UserSet", "NeverNotice", "0"},
+                         {"UserSet", "RememberAcc", "1"}});
+}

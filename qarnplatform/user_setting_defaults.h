@@ -14,3 +14,6 @@ void CreateUserFolder(const std::string& user);
 void PrepareGuestSettings();
 // A named user's defaults.
 void PrepareUserSettings(const std::string& user);
+// The first settings of an account logging in on this machine for the
+// first time.
+void PrepareLoginSettings(const std::string& user);

@@ -26,3 +26,11 @@ for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit; do
   wait "$pid" || true
   echo "$OUT/$name.png"
 done
+
+# The main program's window (its content is a placeholder for now); the
+# Wine server's end at exit ends it.
+cmake --build "$BUILD" --target Dravik >/dev/null
+"$WINE_LOADER" "$BUILD/bin/Dravik.exe" </dev/null >/dev/null 2>&1 &
+sleep 3
+/usr/bin/import -window root "$OUT/main-window.png"
+echo "$OUT/main-window.png"

@@ -1,0 +1,125 @@
+#include "qarn_platform_app.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+#include <shellapi.h>
+
+#include "window/gdiplus_image.h"
+#include "app_config.h"
+#include "command_line_install.h"
+#include "dvk_main_wnd.h"
+#include "file_utils.h"
+#include "mbcs_text.h"
+#include "pathhelper.h"
+#include "process_utils.h"
+#include "reg_relate_ext.h"
+#include "resource.h"
+#include "text_encoding.h"
+#include "user_setting_defaults.h"
+
+namespace {
+
+std::string WithoutTrailingSeparator(std::string path) {
+    while (!path.empty() && path.back() == '\\') path.pop_back();
+    return path;
+}
+
+std::string ParentFolder(const std::string& path) {
+    std::vector<size_t> separators = FindSeparators(path, "\\");
+    return separators.empty() ? std::string() : path.substr(0, separators.back());
+}
+
+bool IsFolder(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateFolderWhenMissing(const std::string& path) {
+    if (IsFolder(path)) return true;
+    return CreateDirectoryA(path.c_str(), nullptr) != FALSE;
+}
+
+// The executable's base name: its file name without the extension.
+std::string ExecutableBaseName() {
+    std::string path = common::pathhelper::GetModuleFilePath();
+    std::vector<size_t> separators = FindSeparators(path, "\\/");
+    std::string name = separators.empty() ? path : path.substr(separators.back() + 1);
+    size_t dot = name.rfind('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+}  // namespace
+
+std::vector<std::wstring> CommandLineArguments() {
+    std::vector<std::wstring> arguments;
+    int count = 0;
+    LPWSTR* split = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!split) return arguments;
+    for (int i = 0; i < count; ++i) arguments.emplace_back(split[i]);
+    LocalFree(split);
+    return arguments;
+}
+
+BOOL CreateDataFolders() {
+    const std::string dataRoot = WithoutTrailingSeparator(common::pathhelper::GetDataRoot());
+    const std::string folders[] = {ParentFolder(dataRoot), dataRoot, common::pathhelper::GetUsersMainFolder()};
+    for (const std::string& folder : folders) {
+        if (folder.empty() || !CreateFolderWhenMissing(folder)) return FALSE;
+    }
+    return TRUE;
+}
+
+void PrepareDataRootAndAssociation(const std::string& programPath) {
+    CAppConfig config;
+    config.SetRecord(DefaultAppConfigRecord());
+    config.WriteConfigIni();
+    WriteUrlTable();
+    EnsureFolderExists(common::pathhelper::GetSettingMainFolder());
+    PrepareGuestSettings();
+    EnsureMtdAssociation(programPath);
+}
+
+BOOL CQarnPlatformApp::CheckAppSingleInstance() {
+    return CheckSingleInstance(ExecutableBaseName(), {IDS_MAINWND_TITLE, IDS_LOGIN_TITLE}) ? TRUE : FALSE;
+}
+
+void CQarnPlatformApp::StartFrameworkServices() {
+    Gdiplus::GdiplusStartupInput input;
+    if (Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
+    comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+    INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
+    InitCommonControlsEx(&controls);
+}
+
+BOOL CQarnPlatformApp::InitInstance() {
+    const std::vector<std::wstring> arguments = CommandLineArguments();
+    const bool packageNamed = arguments.size() > 1;
+    // A second copy with a package installs it beside the running one.
+    if (!CheckAppSingleInstance() && !packageNamed) return FALSE;
+
+    StartFrameworkServices();
+    if (!CreateDataFolders()) return FALSE;
+    // The running executable's full path: argument 0 may be relative or
+    // lack its extension, and the shell would then open nothing.
+    PrepareDataRootAndAssociation(common::pathhelper::GetModuleFilePath());
+
+    if (packageNamed) {
+        InstallPackageFromCommandLine(WideToAnsi(arguments[1]));
+        return TRUE;
+    }
+    RunMainWindow();
+    return TRUE;
+}
+
+int CQarnPlatformApp::ExitInstance() {
+    if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
+    gdiplusToken_ = 0;
+    if (comStarted_) CoUninitialize();
+    comStarted_ = false;
+    return 0;
+}
+
+int CQarnPlatformApp::Run() {
+    InitInstance();
+    return ExitInstance();
+}
