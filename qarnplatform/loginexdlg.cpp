@@ -17,6 +17,8 @@ constexpr COLORREF kInputHoverBorder = RGB(78, 160, 209);
 constexpr COLORREF kHintGrey = RGB(125, 125, 125);
 // Sent by a window outside the dialog; accepted and ignored.
 constexpr UINT kIgnoredMessage = 0x466;
+// Posted to itself after a tip is shown.
+constexpr UINT kRaiseTipMessage = WM_APP + 0x21;
 
 }  // namespace
 
@@ -235,6 +237,9 @@ void CLoginExDlg::ShowArrowTip(HWND control, UINT textId) {
     tip->ShowWindow(SW_SHOWNA);
     tip->UpdateWindow();
     tip_ = std::move(tip);
+    // Once the click that led here is over (it may raise the dialog), the
+    // tip comes to the top again.
+    PostMessage(kRaiseTipMessage);
 }
 
 void CLoginExDlg::ShowBox(UINT textId) {
@@ -321,6 +326,19 @@ LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case kIgnoredMessage:
         return 0;
+    case kRaiseTipMessage:
+        if (tip_ && tip_->m_hWnd && tip_->IsWindowVisible()) {
+            // Shown anew: Wine restacks a window when it is mapped.
+            tip_->ShowWindow(SW_HIDE);
+            ::SetWindowPos(tip_->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        }
+        return 0;
+    case WM_ACTIVATE:
+        // The tip floats above every window: it goes when the user turns to
+        // another window.
+        if (LOWORD(wParam) == WA_INACTIVE && tip_ && tip_->m_hWnd) tip_->ShowWindow(SW_HIDE);
+        break;
     case WM_PAINT: {
         PAINTSTRUCT paint;
         HDC dc = ::BeginPaint(m_hWnd, &paint);
