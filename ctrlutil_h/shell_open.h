@@ -1,20 +1,26 @@
-// Opening a document or an address with the shell ("Open", shown
-// normally). Tests cannot see what the shell opens, so the opener is
-// replaceable: SetShellOpener returns the opener it replaces, and null puts
-// back the shell's.
+// Every address or file the program hands to the shell goes through here.
+// Tests install an opener that records the request instead.
 #pragma once
 
+#include <functional>
 #include <string>
 
-using ShellOpener = bool (*)(const std::string& target);
+// Opens target with the shell's default verb and the show command; true
+// when the shell took it.
+using ShellOpener = std::function<bool(const std::string& target, int showCommand)>;
+
+// An empty opener restores the shell. Answers the opener that was installed.
 ShellOpener SetShellOpener(ShellOpener opener);
 
-// Opens the target; true when the shell (or the replacing opener) took it.
-bool OpenWithShell(const std::string& target);
+// Hands target to the installed opener, or to the shell. An empty target is
+// refused.
+bool ShellOpenTarget(const std::string& target, int showCommand);
 
-// "http://" or "https://" followed by something, without regard to case.
-bool IsWebAddress(const std::string& link);
+// True for an address the program may hand to the shell from what the
+// platform or a page sent: "http://" or "https://" (any case) followed by a
+// host. Paths, file: and UNC addresses and script addresses are not.
+bool IsWebAddress(const std::string& address);
 
-// Opens the link only when it is a web address: a link that came from
-// elsewhere must not name a program or a file to start. False otherwise.
-bool OpenWebAddress(const std::string& link);
+// Opens a web address (shown normally); anything else opens nothing and
+// answers false.
+bool OpenWebAddress(const std::string& address);

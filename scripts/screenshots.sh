@@ -17,7 +17,7 @@ source "$ROOT/scripts/wine_env.sh"
 trap wine_env_stop EXIT
 wine_env_start "$BUILD"
 
-for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit; do
+for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit login login-tip login-busy; do
   "$WINE_LOADER" "$GALLERY" "$name" 4000 </dev/null >/dev/null 2>&1 &
   pid=$!
   sleep 2.5

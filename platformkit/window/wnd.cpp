@@ -18,6 +18,10 @@ HWND ReflectionTarget(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
         return item && item->CtlType != ODT_MENU ? ::GetDlgItem(self, static_cast<int>(item->CtlID))
                                                  : nullptr;
     }
+    case WM_COMPAREITEM: {
+        auto* item = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam);
+        return item ? item->hwndItem : nullptr;
+    }
     case WM_CTLCOLORBTN:
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORLISTBOX:
@@ -273,3 +277,10 @@ HBITMAP LoadBitmapResource(UINT id, SIZE* size) {
 }
 
 HINSTANCE ResourceModule() { return ::GetModuleHandleA(nullptr); }
+
+std::string LoadResourceString(UINT id) {
+    // A string-table entry holds at most 4097 characters.
+    std::vector<char> buffer(8200, '\0');
+    int length = ::LoadStringA(ResourceModule(), id, buffer.data(), static_cast<int>(buffer.size()));
+    return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+}

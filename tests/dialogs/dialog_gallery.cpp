@@ -1,12 +1,15 @@
 // Shows one of the program's dialogs for a few seconds so that a person can
 // look at it (scripts/screenshots.sh captures the screen meanwhile).
 //   dialog_gallery.exe <name> [milliseconds]
-// names: msgbox-ok, msgbox-okcancel, msgbox-retrycancel, msgbox-cross, exit
+// names: msgbox-ok, msgbox-okcancel, msgbox-retrycancel, msgbox-cross, exit,
+//        login, login-tip, login-busy
 #include <windows.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "loginexdlg.h"
+#include "resource.h"
 #include "uexitdlg.h"
 #include "umessageboxex.h"
 #include "window/gdiplus_image.h"
@@ -14,6 +17,19 @@
 namespace {
 
 DWORD g_closeAt = 0;
+std::string g_loginLook;
+
+// Puts the open log-in dialog into the look asked for, once it is shown.
+void CALLBACK SetLoginLook(HWND, UINT, UINT_PTR timer, DWORD) {
+    auto* dialog = dynamic_cast<CLoginExDlg*>(CWnd::FromHandlePermanent(::GetActiveWindow()));
+    if (!dialog) return;
+    ::KillTimer(nullptr, timer);
+    if (g_loginLook == "login-tip") {
+        ::SendMessageA(dialog->GetDlgItem(IDC_LOGIN_BUTTON), BM_CLICK, 0, 0);
+    } else if (g_loginLook == "login-busy") {
+        dialog->SetBusy(TRUE);
+    }
+}
 
 void CALLBACK CloseWhenDue(HWND, UINT, UINT_PTR, DWORD) {
     if (::GetTickCount() < g_closeAt) return;
@@ -36,7 +52,12 @@ int main(int argc, char** argv) {
     ::SetTimer(nullptr, 0, 100, &CloseWhenDue);
 
     int result = -1;
-    if (name == "exit") {
+    if (name.rfind("login", 0) == 0) {
+        g_loginLook = name;
+        ::SetTimer(nullptr, 0, 300, &SetLoginLook);
+        CLoginExDlgProxy dialog;
+        dialog.DoModal();
+    } else if (name == "exit") {
         CUExitDlgProxy dialog(&result);
         dialog.SetIniPath("");
         dialog.SetExitType(0);

@@ -18,7 +18,7 @@ namespace {
 
 std::vector<std::string> g_opened;
 
-bool RecordingOpener(const std::string& target) {
+bool RecordingOpener(const std::string& target, int) {
     g_opened.push_back(target);
     return true;
 }
@@ -45,7 +45,7 @@ protected:
         PumpFor(50);
     }
 
-    ShellOpener previous = nullptr;
+    ShellOpener previous;
 };
 
 TEST_F(NewsPopup, PartsAndPlacement) {
