@@ -22,14 +22,6 @@ using testing_support::WriteWholeFile;
 
 ZipItem Item(const std::string& name, const std::string& data = "new") { return {name, data, false, true}; }
 
-std::string AliasOf(const std::string& path) {
-    char shortPath[MAX_PATH] = {0};
-    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-    if (length == 0 || length >= sizeof shortPath) return std::string();
-    std::string result = shortPath;
-    return result.substr(result.rfind('\\') + 1);
-}
-
 class FreeNames : public ::testing::Test {
 protected:
     FreeNames() : scratch("freenames") {
@@ -64,7 +56,7 @@ TEST_F(FreeNames, TheAliasOfAnEntryInThePlaceIsTaken) {
         const std::string kept = existing + c.inside;
         if (c.isFolder) CreateDirectoryA(existing.c_str(), nullptr);
         WriteWholeFile(kept, "old");
-        const std::string alias = AliasOf(existing);
+        const std::string alias = testing_support::ShortAliasOf(existing);
         ASSERT_FALSE(alias.empty()) << c.what;
         ASSERT_NE(c.existing, alias) << c.what << ": the name has no alias";
 
@@ -112,7 +104,7 @@ TEST_F(FreeNames, AnOuterPackageNamedAsAnAliasUnpacksNowhere) {
     const std::string other = place + "\\Another Material";
     CreateDirectoryA(other.c_str(), nullptr);
     WriteWholeFile(other + "\\info.xml", "old");
-    const std::string alias = AliasOf(other);
+    const std::string alias = testing_support::ShortAliasOf(other);
     ASSERT_NE("Another Material", alias);
     const std::string package = scratch.File(alias + ".mtd");
     WriteWholeFile(package, mtpackage::BuildZip({Item("info.xml")}));

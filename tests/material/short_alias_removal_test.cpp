@@ -17,15 +17,6 @@ namespace {
 using testing_support::FileExists;
 using testing_support::WriteWholeFile;
 
-// The short alias the file system gives the existing entry (its last part).
-std::string AliasOf(const std::string& path) {
-    char shortPath[MAX_PATH] = {0};
-    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-    if (length == 0 || length >= sizeof shortPath) return std::string();
-    std::string result = shortPath;
-    return result.substr(result.rfind('\\') + 1);
-}
-
 std::string MakeFile(const std::string& path) {
     EnsureFolderExists(path.substr(0, path.rfind('\\')));
     WriteWholeFile(path, "x");
@@ -54,7 +45,7 @@ TEST_F(AliasRemoval, TheAliasOfAProtectedOrForeignFolderIsRefused) {
     for (const auto& c : cases) {
         const std::string folder = settings + c.folder;
         const std::string keep = MakeFile(folder + "\\keep.png");
-        const std::string alias = AliasOf(folder);
+        const std::string alias = testing_support::ShortAliasOf(folder);
         ASSERT_FALSE(alias.empty()) << c.what;
         ASSERT_NE(alias, folder.substr(folder.rfind('\\') + 1)) << c.what << ": the name has no alias";
         EXPECT_FALSE(DeleteInstalledMaterial(c.type, alias)) << c.what;
@@ -68,7 +59,7 @@ TEST_F(AliasRemoval, AListedAliasOfAnotherFileInThePlaceIsKept) {
     const std::string place = settings + "\\Tone\\dots";
     const std::string own = MakeFile(place + "\\own.png");
     const std::string users = MakeFile(place + "\\the user's own drawing.png");
-    const std::string alias = AliasOf(users);
+    const std::string alias = testing_support::ShortAliasOf(users);
     ASSERT_NE("the user's own drawing.png", alias);
     EXPECT_TRUE(DeleteListedFiles("53301600", "dots", "own.png:" + alias));
     EXPECT_FALSE(FileExists(own));
@@ -86,7 +77,7 @@ TEST(AliasPaths, GuardsCompareTheLongForm) {
     testing_support::ScratchFolder scratch("aliaspath");
     const std::string folder = scratch.File("Effect Line");
     MakeFile(folder + "\\inner\\file.png");
-    const std::string alias = scratch.File(AliasOf(folder));
+    const std::string alias = scratch.File(testing_support::ShortAliasOf(folder));
     ASSERT_NE(folder, alias);
     EXPECT_FALSE(IsRemovableBelow(alias, scratch.path(), {folder}));
     EXPECT_FALSE(IsRemovableBelow(scratch.path(), alias + "\\inner", {}));
@@ -96,7 +87,7 @@ TEST(AliasPaths, GuardsCompareTheLongForm) {
     EXPECT_TRUE(IsEntryNamedAsItIs(scratch.path(), "Effect Line"));
     EXPECT_TRUE(IsEntryNamedAsItIs(scratch.path(), "EFFECT LINE"));
     EXPECT_TRUE(IsEntryNamedAsItIs(scratch.path(), "missing"));
-    EXPECT_FALSE(IsEntryNamedAsItIs(scratch.path(), AliasOf(folder)));
+    EXPECT_FALSE(IsEntryNamedAsItIs(scratch.path(), testing_support::ShortAliasOf(folder)));
     EXPECT_FALSE(IsEntryNamedAsItIs(scratch.path(), "Effect*"));
     EXPECT_EQ(folder + "\\inner\\missing", LongFullPath(alias + "\\inner\\missing"));
 }

@@ -15,14 +15,6 @@ namespace {
 
 using testing_support::FileExists;
 
-std::string AliasOf(const std::string& path) {
-    char shortPath[MAX_PATH] = {0};
-    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-    if (length == 0 || length >= sizeof shortPath) return std::string();
-    std::string result = shortPath;
-    return result.substr(result.rfind('\\') + 1);
-}
-
 TEST(LocalUserAliases, TheAliasOfAnotherAccountsFolderDeletesNothing) {
     testing_support::ScratchFolder scratch("useralias");
     testing_support::ScopedEnvironment temp("TEMP", scratch.path() + "\\Temp");
@@ -31,7 +23,7 @@ TEST(LocalUserAliases, TheAliasOfAnotherAccountsFolderDeletesNothing) {
         const std::string setting = common::pathhelper::GetUserSettingPath(account);
         EnsureFolderExists(common::pathhelper::GetUserPrivateFolder(account));
         testing_support::WriteWholeFile(setting, "x");
-        const std::string alias = AliasOf(common::pathhelper::GetUserPrivateFolder(account));
+        const std::string alias = testing_support::ShortAliasOf(common::pathhelper::GetUserPrivateFolder(account));
         ASSERT_FALSE(alias.empty()) << account;
         ASSERT_NE(account, alias) << account << ": the name has no alias";
         CInterface::RemoveLocalUser(alias);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "interface.h"
 #include "platform_settings.h"
 #include "private_current_user.h"
+#include "winsock_session.h"
 
 namespace {
 
@@ -32,15 +34,6 @@ void SetTimeouts(DWORD milliseconds) {
                    reinterpret_cast<const BYTE*>(&milliseconds), sizeof milliseconds);
     RegCloseKey(key);
 }
-
-class Winsock {
-public:
-    Winsock() {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-    }
-    ~Winsock() { WSACleanup(); }
-};
 
 // Reads the request up to the end of its headers and its declared body.
 void ReadRequest(SOCKET client) {
@@ -143,7 +136,7 @@ protected:
         EXPECT_LT(elapsed, kDeadlineMs + kSlackMs) << what;
         EXPECT_EQ("kept", reply) << what;
     }
-    Winsock winsock_;
+    testing_support::WinsockSession winsock_;
 };
 
 TEST_F(RequestDeadline, EveryRequestEndsWithinTheDeadline) {

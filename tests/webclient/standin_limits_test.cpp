@@ -11,17 +11,9 @@
 #include <vector>
 
 #include "standin_client.h"
+#include "winsock_session.h"
 
 namespace {
-
-class Winsock {
-public:
-    Winsock() {
-        WSADATA data;
-        WSAStartup(MAKEWORD(2, 2), &data);
-    }
-    ~Winsock() { WSACleanup(); }
-};
 
 SOCKET ConnectToStandin() {
     SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -53,7 +45,7 @@ int StatusWithin(SOCKET s, DWORD waitMs) {
 }
 
 TEST(StandinLimits, IdleConnectionsDoNotHoldTheWorkers) {
-    Winsock winsock;
+    testing_support::WinsockSession winsock;
     const struct {
         const char* what;
         const char* sent;  // what each idle connection sends before it stops
@@ -85,7 +77,7 @@ TEST(StandinLimits, IdleConnectionsDoNotHoldTheWorkers) {
 }
 
 TEST(StandinLimits, AnOverLongBodyIsRefusedBeforeItIsRead) {
-    Winsock winsock;
+    testing_support::WinsockSession winsock;
     SOCKET s = ConnectToStandin();
     ASSERT_NE(INVALID_SOCKET, s);
     const std::string headers =
