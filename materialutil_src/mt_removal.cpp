@@ -1,5 +1,7 @@
 #include "mt_removal.h"
 
+#include <algorithm>
+
 #include "file_utils.h"
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
@@ -70,7 +72,10 @@ std::vector<std::string> ProtectedSettingsFolders(int programCode, const std::st
         param.SetKind(kind);
         std::string subfolder;
         helper.GetToolFolderName(param, subfolder);
-        if (!subfolder.empty()) folders.push_back(settingsFolder + subfolder);
+        // Many kinds share a folder; each is compared once.
+        if (subfolder.empty()) continue;
+        const std::string folder = settingsFolder + subfolder;
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     return folders;
 }
