@@ -121,3 +121,91 @@ std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string
     FindClose(search);
     return entries;
 }
+
+// ---------------------------------------------------------------- aliases
+
+namespace {
+
+std::wstring FullPathW(const std::wstring& path) {
+    if (path.empty()) return std::wstring();
+    DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0) return std::wstring();
+    std::wstring full(size, L'\0');
+    full.resize(GetFullPathNameW(path.c_str(), size, &full[0], nullptr));
+    return full;
+}
+
+// GetLongPathNameW of a path that exists, or empty.
+std::wstring ExistingLongPathW(const std::wstring& path) {
+    DWORD size = GetLongPathNameW(path.c_str(), nullptr, 0);
+    if (size == 0) return std::wstring();
+    std::wstring longPath(size, L'\0');
+    DWORD written = GetLongPathNameW(path.c_str(), &longPath[0], size);
+    if (written == 0 || written >= size) return std::wstring();
+    longPath.resize(written);
+    return longPath;
+}
+
+std::wstring UpperW(std::wstring text) {
+    if (!text.empty()) CharUpperBuffW(&text[0], static_cast<DWORD>(text.size()));
+    return text;
+}
+
+}  // namespace
+
+std::wstring LongFullPathW(const std::wstring& path) {
+    const std::wstring full = FullPathW(path);
+    if (full.empty()) return full;
+    // Find the longest leading part that exists; the rest cannot hold an
+    // alias of anything.
+    size_t end = full.size();
+    for (;;) {
+        const std::wstring head = full.substr(0, end);
+        std::wstring longHead = ExistingLongPathW(head);
+        if (!longHead.empty()) return longHead + full.substr(end);
+        size_t separator = head.find_last_of(L'\\');
+        if (separator == std::wstring::npos || separator + 1 >= head.size() || separator < 2) return full;
+        end = separator;
+        // Keep the drive's own "\" ("C:\").
+        if (end == 2 && full[1] == L':') ++end;
+    }
+}
+
+std::string LongFullPath(const std::string& path) { return WideToAnsi(LongFullPathW(AnsiToWide(path))); }
+
+bool IsEntryNamedAsItIs(const std::string& folder, const std::string& name) {
+    const std::wstring wideName = AnsiToWide(name);
+    if (wideName.empty() || wideName.find_first_of(L"\\/*?") != std::wstring::npos) return false;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((AnsiToWide(folder) + L"\\" + wideName).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return true;  // nothing answers to the name
+    FindClose(search);
+    return UpperW(found.cFileName) == UpperW(wideName);
+}
+
+CFolderNames::CFolderNames(const std::string& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((AnsiToWide(folder) + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring own = found.cFileName;
+        if (own == L"." || own == L"..") continue;
+        const Taken taken = {WideToAnsi(own), (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0};
+        taken_[UpperW(own)] = taken;
+        if (found.cAlternateFileName[0]) taken_.emplace(UpperW(found.cAlternateFileName), taken);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+bool CFolderNames::Find(const std::string& name, bool* isFolder, std::string* ownName) const {
+    auto it = taken_.find(UpperW(AnsiToWide(name)));
+    if (it == taken_.end()) return false;
+    if (isFolder) *isFolder = it->second.isFolder;
+    if (ownName) *ownName = it->second.ownName;
+    return true;
+}
+
+void CFolderNames::Add(const std::string& name, bool isFolder) {
+    const Taken taken = {name, isFolder};
+    taken_[UpperW(AnsiToWide(name))] = taken;
+}

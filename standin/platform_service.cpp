@@ -47,7 +47,24 @@ void ShutDownConnection(const httplib::Request& req) {
 PlatformService::PlatformService(PlatformWorld* world, UpdateStore* updates, TestControls* controls,
                                  const std::string& keyText)
     : world_(world), updates_(updates), controls_(controls), keyText_(keyText) {
+    LimitConnections();
     Route();
+}
+
+void PlatformService::LimitConnections() {
+    // Request bodies are a few kilobytes of form text; a larger declared
+    // body is answered 413 before any of it is read.
+    server_.set_payload_max_length(kMaxRequestBodyBytes);
+    // The worker threads are few: a connection that sends nothing (or stops
+    // mid-request) gives its thread back after a second, not the library's
+    // five, and an idle kept-alive connection likewise.
+    server_.set_read_timeout(std::chrono::seconds(kReadTimeoutSeconds));
+    server_.set_keep_alive_timeout(kReadTimeoutSeconds);
+    server_.set_write_timeout(std::chrono::seconds(kWriteTimeoutSeconds));
+    // Tests start many clients at once; the library's pool follows the
+    // machine's cores (8 on a small machine), which a handful of stalled
+    // connections would fill.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
 }
 
 int PlatformService::Bind(int port) {
