@@ -27,6 +27,7 @@ int main(int argc, char** argv) {
     ::SendMessageA(strip.m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadStarted, 0);  // counts the waiting rows
     ::SendMessageA(strip.m_hWnd, WM_MATERIAL_TASK_EVENT, 1, reinterpret_cast<LPARAM>(&step));
     const DWORD end = ::GetTickCount() + ms;
+    ::SetTimer(nullptr, 0, 100, nullptr);  // wakes the loop to look at the clock
     RunMessageLoopUntil([&] { return ::GetTickCount() >= end; });
     ::DestroyWindow(frame);
     return 0;
