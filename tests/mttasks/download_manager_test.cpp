@@ -42,16 +42,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !window.EndsOf(id).empty(); })) << id;
     }
 
-    CMtDlTabStruct Row(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return rows.empty() ? CMtDlTabStruct() : rows.front();
-    }
-    bool HasRow(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return !rows.empty();
-    }
 
     MaterialDataRoot root{"download_test"};
     TaskWindow window;
