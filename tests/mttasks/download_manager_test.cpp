@@ -266,6 +266,15 @@ TEST_F(DownloadTest, StopDuringADownloadReturnsPromptlyWhileTheThreadIsSendingTo
     EXPECT_FALSE(manager.AddDownload(kThirdId, "c," + PackageUrl(kThirdId)));
 }
 
+TEST_F(DownloadTest, AStalledServerFailsAfterTheTimeOut) {
+    manager.SetTimeoutMs(1000);
+    standin_client::SetFault("/material/package/" + std::string(kId), "delay=3000");
+    ULONGLONG before = GetTickCount64();
+    DownloadAndWait(kId, PackageUrl(kId));
+    EXPECT_EQ(window.EndsOf(kId), std::vector<int>({kEventDownloadFailed}));
+    EXPECT_LT(GetTickCount64() - before, 2900u);
+}
+
 TEST_F(DownloadTest, AClosedWindowIsNoLongerSentTo) {
     TaskWindow closing;
     manager.AddNotifyWindow(closing.hwnd());
