@@ -6,11 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "drawing_programs.h"
 #include "file_utils.h"
 #include "material_data_root.h"
 #include "material_inet_manager.h"
+#include "material_setup_manager.h"
 #include "mt_db_tab_helper.h"
 #include "mt_package_builder.h"
+#include "mt_soft_helper.h"
 #include "pathhelper.h"
 #include "standin_client.h"
 #include "task_window.h"
@@ -284,6 +287,46 @@ TEST_F(DownloadTest, AClosedWindowIsNoLongerSentTo) {
     manager.AddNotifyWindow(window.hwnd());
     DownloadAndWait(kId, PackageUrl(kId));
     EXPECT_EQ(window.Count(kEventDownloadStarted), 1);
+}
+
+// The whole road as the store page drives it: the page records each task
+// event as a status, queues the install when the download is recorded, and
+// the install manager takes it from there.
+TEST_F(DownloadTest, ADownloadedMaterialIsInstalledAndEveryStepRecorded) {
+    DrawingPrograms programs(root.Scratch());
+    programs.Install("Penrik", "2", "Program");
+    CMaterialSetupManager installs;
+    installs.SetOwnerPage(window.hwnd());
+    installs.SetMainWindow(window.hwnd());
+    std::vector<std::pair<std::string, int>> recorded;
+    window.onEvent = [&](const RecordedEvent& event) {
+        int status = -1;
+        switch (event.code) {
+        case kEventDownloadQueued: status = kMtStatusWaiting; break;
+        case kEventDownloadStarted: status = kMtStatusDownloading; break;
+        case kEventDownloadCancelled:
+        case kEventDownloadFailed: status = kMtStatusDownloadFailed; break;
+        case kEventDownloaded: installs.AddInstallTask(event.id, Row(event.id).GetType()); break;
+        default: break;
+        }
+        if (status >= 0) {
+            CMtDbDlTabHelper().SetStatus(event.id, status);
+            recorded.emplace_back(event.id, status);
+        }
+    };
+    ASSERT_TRUE(manager.AddDownload(kId, "a," + PackageUrl(kId, "name=pen")));
+    ASSERT_TRUE(manager.AddDownload(kOtherId, "b," + Url("/material/blob/10")));
+    ASSERT_TRUE(PumpUntil([&] { return Row(kId).GetStatus() == kMtStatusInstalled && !window.EndsOf(kOtherId).empty(); }));
+    EXPECT_EQ(recorded, (std::vector<std::pair<std::string, int>>{{kOtherId, kMtStatusWaiting},
+                                                                  {kId, kMtStatusDownloading},
+                                                                  {kOtherId, kMtStatusDownloading},
+                                                                  {kOtherId, kMtStatusDownloadFailed}}));
+    EXPECT_EQ(Row(kId).GetFilelist(), "brush");
+    EXPECT_EQ(Row(kOtherId).GetStatus(), kMtStatusDownloadFailed);
+    std::string exe, folder;
+    CMtSoftHelper().GetInstallFolder(exe, folder, "53301203");
+    EXPECT_TRUE(FileExists(folder + "\\pen\\brush\\brush.png"));
+    installs.Stop();
 }
 
 }  // namespace
