@@ -148,31 +148,12 @@ void CMtStateInfoDlg::Paint(HDC dc) {
 }
 
 LRESULT CMtStateInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_MATERIAL_TASK_EVENT:
+    if (message == WM_MATERIAL_TASK_EVENT) {
         OnTaskEvent(wParam, lParam);
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
     }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
-    default:
-        return CDialog::WindowProc(message, wParam, lParam);
-    }
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CMtStateInfoDlg*>(self)->Paint(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    return CDialog::WindowProc(message, wParam, lParam);
 }
