@@ -10,6 +10,8 @@
 #include "file_utils.h"
 #include "interface.h"
 #include "js_format.h"
+#include "material_inet_manager.h"
+#include "material_setup_manager.h"
 #include "material_task_events.h"
 #include "mbcs_text.h"
 #include "mt_db_tab_helper.h"
@@ -53,6 +55,47 @@ DWORD WINAPI QueryThreadProc(LPVOID parameter) {
 
 HWND GetMaterialPageWindow() { return g_materialPageWnd; }
 
+namespace {
+
+class ProgramDownloads : public IMaterialDownloads {
+public:
+    BOOL AddDownload(const std::string& id, const std::string& request) override {
+        return manager_.AddDownload(id, request);
+    }
+    void CancelDownload(const std::string& id) override { manager_.CancelDownload(id); }
+    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
+    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
+
+private:
+    CMaterialInetManager manager_;
+};
+
+class ProgramInstalls : public IMaterialInstalls {
+public:
+    void SetOwnerPage(HWND page) override { manager_.SetOwnerPage(page); }
+    void SetMainWindow(HWND main) override { manager_.SetMainWindow(main); }
+    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
+    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
+    int AddInstallTask(const std::string& id, const std::string& type) override {
+        return manager_.AddInstallTask(id, type);
+    }
+    int NotifyStatus(const std::string& id, int event) override { return manager_.NotifyStatus(id, event); }
+    void QueueUninstall(const std::string& id) override { manager_.QueueUninstall(id); }
+
+private:
+    CMaterialSetupManager manager_;
+};
+
+}  // namespace
+
+std::unique_ptr<IMaterialDownloads> MakeProgramDownloads() {
+    return std::unique_ptr<IMaterialDownloads>(new ProgramDownloads());
+}
+
+std::unique_ptr<IMaterialInstalls> MakeProgramInstalls() {
+    return std::unique_ptr<IMaterialInstalls>(new ProgramInstalls());
+}
+
 struct CMaterialNagWebDlg::QueryThreads {
     std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
     std::vector<HANDLE> running;
@@ -79,8 +122,8 @@ std::vector<CUlDHtmlDialog::PageMethod> CMaterialErrWebDlg::GetPageMethods() {
 CMaterialNagWebDlg::CMaterialNagWebDlg(HWND parent, std::unique_ptr<IMaterialDownloads> downloads,
                                        std::unique_ptr<IMaterialInstalls> installs)
     : CUlNagWebDlg(IDD_MATERIAL_NAG_PAGE, IDR_HTML_MATERIAL_PAGE, parent),
-      downloads_(std::move(downloads)),
-      installs_(std::move(installs)),
+      downloads_(downloads ? std::move(downloads) : MakeProgramDownloads()),
+      installs_(installs ? std::move(installs) : MakeProgramInstalls()),
       queries_(new QueryThreads()) {}
 
 CMaterialNagWebDlg::~CMaterialNagWebDlg() {

@@ -57,6 +57,8 @@ public:
     explicit RecordingInstalls(ManagerLog* log) : log_(log) {}
     void SetOwnerPage(HWND) override {}
     void SetMainWindow(HWND) override {}
+    void AddNotifyWindow(HWND) override {}
+    void RemoveNotifyWindow(HWND) override {}
     int AddInstallTask(const std::string& id, const std::string& type) override {
         log_->calls.push_back("install " + id + " " + type);
         return 1;
