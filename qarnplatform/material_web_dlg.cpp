@@ -281,13 +281,7 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
 }
 
 LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
-    // Without the main window nobody takes the points: no download.
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
-    tagPayPointsRequest request;
-    request.id = id;
-    request.kind = "material";
-    request.points = std::atoi(score.c_str());
-    return ::SendMessageA(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, reinterpret_cast<LPARAM>(&request));
+    return SendPayPointsRequest(requestWnd_, kPayForMaterial, id, std::atoi(score.c_str()));
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
