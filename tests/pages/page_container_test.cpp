@@ -211,3 +211,35 @@ TEST(PageAddress, OnlyThePlatformsHostsAndTheProgramsResources) {
 }
 
 }  // namespace
+
+namespace {
+
+// A machine without a WebBrowser control: the pages paint themselves.
+class NoBrowser : public FakePageBrowser {
+public:
+    bool Create(HWND, const RECT&, IPageBrowserEvents*) override { return false; }
+};
+
+TEST(PlainPages, WithoutABrowserTheContainerShowsItsErrorPageAndItsRefreshLink) {
+    page_test::UseTestHosts();
+    SetPageBrowserFactory([] { return std::unique_ptr<IPageBrowser>(new NoBrowser()); });
+    page_test::ParentWindow parent;
+    {
+        CMaterialDetailDlg container(parent.hwnd());
+        container.SetUrl("http://client.tovemar.test:8081/detail/1");
+        ASSERT_TRUE(container.Create());
+        container.ShowWindow(SW_SHOW);
+        EXPECT_EQ(nullptr, container.GetContentPage()->GetBrowser());
+        EXPECT_TRUE(container.GetErrorPage()->IsWindowVisible());
+        HWND refresh = ::GetDlgItem(container.GetErrorPage()->m_hWnd, IDC_PAGE_REFRESH);
+        ASSERT_NE(nullptr, refresh);
+        // The refresh link tries again, fails again at once.
+        ::SendMessageA(refresh, BM_CLICK, 0, 0);
+        EXPECT_TRUE(container.GetErrorPage()->IsWindowVisible());
+        EXPECT_FALSE(container.GetContentPage()->IsWindowVisible());
+        page_test::PumpFor(50);
+    }
+    SetPageBrowserFactory(nullptr);
+}
+
+}  // namespace
