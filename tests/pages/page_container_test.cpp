@@ -207,7 +207,22 @@ TEST(PageAddress, OnlyThePlatformsHostsAndTheProgramsResources) {
         {L"res://C:\\other.exe/111", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.trusted, IsTrustedPageAddress(std::wstring(c.url))) << c.url;
-    EXPECT_TRUE(IsTrustedPageAddress(HtmlResourceUrl(IDR_HTML_ERROR_PAGE)));
+    // The program's resources, however the browser spells the file name.
+    std::wstring own = HtmlResourceUrl(IDR_HTML_ERROR_PAGE);
+    EXPECT_TRUE(IsTrustedPageAddress(own));
+    std::wstring spelled;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own.compare(i, 3, L"%5C") == 0) {
+            spelled += L'/';
+            i += 2;
+        } else {
+            spelled += static_cast<wchar_t>(::towupper(own[i]));
+        }
+    }
+    EXPECT_TRUE(IsTrustedPageAddress(spelled)) << spelled;
+    std::wstring other = own;
+    other.insert(own.find(L"/#"), L".evil");
+    EXPECT_FALSE(IsTrustedPageAddress(other)) << other;
 }
 
 }  // namespace
