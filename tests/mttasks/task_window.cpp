@@ -82,6 +82,7 @@ LRESULT TaskWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_INSTALL_NOTICE:
     case WM_DRAWING_PROGRAM_EXITED:
+    case WM_SHOW_DOWNLOAD_LIST:
         posted.push_back({message, wParam});
         return 0;
     default:

@@ -35,7 +35,7 @@ public:
 
     std::vector<RecordedEvent> events;
     std::vector<std::pair<std::string, int>> statuses;  // WM_MATERIAL_STATUS_CHANGED
-    std::vector<PostedMessage> posted;                  // WM_INSTALL_NOTICE, WM_DRAWING_PROGRAM_EXITED
+    std::vector<PostedMessage> posted;  // WM_INSTALL_NOTICE, WM_DRAWING_PROGRAM_EXITED, WM_SHOW_DOWNLOAD_LIST
     int progressEvents = 0;
     // Called for each task event while the sender waits.
     std::function<void(const RecordedEvent&)> onEvent;
