@@ -118,6 +118,10 @@ TEST_F(DetailWindowTest, MaterialDetailOpensCentredWithItsPageInside) {
             browser->title.clear();
             browser->events->OnNavigateComplete(browser->navigations.back(), true);
             EXPECT_EQ("素材详情", Text(::GetDlgItem(open->m_hWnd, IDC_BORDER_TITLE)));
+            // A title known only when the document is complete arrives then.
+            browser->title = L"水彩笔刷";
+            browser->events->OnDocumentComplete(browser->navigations.back(), true);
+            EXPECT_EQ("水彩笔刷", Text(::GetDlgItem(open->m_hWnd, IDC_BORDER_TITLE)));
         },
         [&](CUlBorderDlg* open) {
             // Escape and Enter in the page do not end the window.
