@@ -10,6 +10,7 @@
 #include "material_data_root.h"
 #include "material_inet_manager.h"
 #include "mt_db_tab_helper.h"
+#include "mt_package_builder.h"
 #include "pathhelper.h"
 #include "standin_client.h"
 #include "task_window.h"
@@ -42,16 +43,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !window.EndsOf(id).empty(); })) << id;
     }
 
-    CMtDlTabStruct Row(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return rows.empty() ? CMtDlTabStruct() : rows.front();
-    }
-    bool HasRow(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return !rows.empty();
-    }
 
     MaterialDataRoot root{"download_test"};
     TaskWindow window;
@@ -111,6 +102,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenTransfer{"EmptyBody", "/material/blob/0", ""},
                       BrokenTransfer{"NoPackage", "/material/blob/5000", ""}),
     [](const ::testing::TestParamInfo<BrokenTransfer>& info) { return std::string(info.param.label); });
+
+// Hostile packages: each ends with one final event; nothing lands outside
+// the material's folder, and a package without its description is no
+// download.
+TEST_F(DownloadTest, HostilePackagesNeverWriteOutsideTheMaterialsFolder) {
+    int serial = 10;
+    for (mtpackage::Hostile kind : mtpackage::AllHostileKinds()) {
+        const std::string id = "53301203123456" + std::to_string(serial++);
+        SCOPED_TRACE(mtpackage::HostileName(kind));
+        DownloadAndWait(id, PackageUrl(id, std::string("hostile=") + mtpackage::HostileName(kind)));
+        std::vector<int> ends = window.EndsOf(id);
+        ASSERT_EQ(ends.size(), 1u);
+        bool broken = kind == mtpackage::Hostile::Truncated || kind == mtpackage::Hostile::NotZip ||
+                      kind == mtpackage::Hostile::MissingDescription || kind == mtpackage::Hostile::OuterZipBomb;
+        if (broken) {
+            EXPECT_EQ(ends[0], kEventDownloadFailed);
+        }
+        EXPECT_EQ(HasRow(id), ends[0] == kEventDownloaded);
+    }
+    for (const std::string& place : {root.Root(), root.Root() + "Material\\", root.Scratch().path() + "\\",
+                                     GetMtTempFolder() + "\\", GetMtSorcFolder() + "\\"}) {
+        EXPECT_FALSE(FileExists(place + "escaped.txt")) << place;
+    }
+}
 
 TEST_F(DownloadTest, TheTransferTakesExactlyTheAnnouncedBytesAndNothingElse) {
     struct Case {
@@ -249,6 +264,15 @@ TEST_F(DownloadTest, StopDuringADownloadReturnsPromptlyWhileTheThreadIsSendingTo
     EXPECT_TRUE(window.EndsOf(kId).empty());
     EXPECT_FALSE(HasRow(kId));
     EXPECT_FALSE(manager.AddDownload(kThirdId, "c," + PackageUrl(kThirdId)));
+}
+
+TEST_F(DownloadTest, AStalledServerFailsAfterTheTimeOut) {
+    manager.SetTimeoutMs(1000);
+    standin_client::SetFault("/material/package/" + std::string(kId), "delay=3000");
+    ULONGLONG before = GetTickCount64();
+    DownloadAndWait(kId, PackageUrl(kId));
+    EXPECT_EQ(window.EndsOf(kId), std::vector<int>({kEventDownloadFailed}));
+    EXPECT_LT(GetTickCount64() - before, 2900u);
 }
 
 TEST_F(DownloadTest, AClosedWindowIsNoLongerSentTo) {

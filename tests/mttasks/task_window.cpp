@@ -130,3 +130,21 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
     }
     return true;
 }
+
+CMtDlTabStruct Row(const std::string& id) {
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper().SelectById(rows, id);
+    for (const CMtDlTabStruct& row : rows) {
+        if (row.GetId() == id) return row;
+    }
+    return CMtDlTabStruct();
+}
+
+bool HasRow(const std::string& id) {
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper().SelectById(rows, id);
+    for (const CMtDlTabStruct& row : rows) {
+        if (row.GetId() == id) return true;
+    }
+    return false;
+}

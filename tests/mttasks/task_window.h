@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "mt_dl_tab_struct.h"
+
 struct RecordedEvent {
     int code = 0;
     std::string id;
@@ -51,6 +53,11 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HWND hwnd_ = nullptr;
 };
+
+// The Download row of the id (a default record when there is none), and
+// whether there is one.
+CMtDlTabStruct Row(const std::string& id);
+bool HasRow(const std::string& id);
 
 // Handles this thread's messages until done() or the time is over; the
 // value of done() at the end.
