@@ -202,6 +202,11 @@ TEST_F(StorePageTest, EveryPieceIsAnsweredAndOnlyMaterialIdsAreLookedUp) {
     EXPECT_EQ("1", PageStatus(AnsiToUtf8("素材")));
     EXPECT_EQ(-1, Row("..\\..\\x").GetStatus());
 
+    // A query with nothing to answer calls nothing.
+    CMtDlTabArray none;
+    EXPECT_EQ(-1, ::SendMessageA(page_->m_hWnd, WM_MATERIAL_IDS_STATUS_READY, 0, 0));
+    EXPECT_EQ(-1, ::SendMessageA(page_->m_hWnd, WM_MATERIAL_IDS_STATUS_READY, reinterpret_cast<WPARAM>(&none), 0));
+
     CMtDlTabArray empty = CMaterialNagWebDlg::QueryIdsStatus("");
     ASSERT_EQ(1u, empty.size());
     EXPECT_EQ("[{\"id\":\"\",\"status\":\"1\"}]", CMaterialNagWebDlg::FormatIdsStatus(empty));
