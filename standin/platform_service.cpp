@@ -10,6 +10,7 @@
 #include "base64.h"
 #include "material_packages.h"
 #include "reply_xml.h"
+#include "store_pages.h"
 #include "request_body.h"
 #include "url_escape.h"
 
@@ -127,6 +128,8 @@ void PlatformService::Route() {
     static MaterialPackages packages;
     packages.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
                                                const std::string& body) { return ApplyFault(req, res, body); });
+    // The store and tutorial pages with their script.
+    StorePages().Route(&server_);
     if (!controls_) return;
     server_.Post("/standin/fault", [this](const httplib::Request& req, httplib::Response& res) {
         std::string reason;
