@@ -1,5 +1,6 @@
 #include "upgrade_pack.h"
 
+#include <algorithm>
 #include <map>
 
 #include "content_hash.h"
@@ -169,6 +170,7 @@ int CUUpgradePack::MoveUpdateFiles(const std::wstring& filesFolder, const std::w
     std::vector<std::wstring> files;
     if (!CollectFiles(filesFolder, L"", true, &files)) return update_code::kPartFileLeft;
     if (files.empty()) return update_code::kNothingToInstall;
+    std::sort(files.begin(), files.end());  // one order on every system
 
     // Exactly what was recorded at download, byte for byte.
     const std::map<std::wstring, std::wstring> hashes = RecordedHashes(recorded);
