@@ -230,10 +230,18 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
         lastSystemError_ = GetLastError();
         return job.status = kTryOpenRequest;
     }
+    // The request takes its own limits: not every WinINet hands the
+    // session's down to its requests.
+    InternetSetOptionW(request.get(), INTERNET_OPTION_SEND_TIMEOUT, &sendTimeoutMs_, sizeof sendTimeoutMs_);
+    InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeoutMs_, sizeof receiveTimeoutMs_);
     if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) {
         lastSystemError_ = GetLastError();
-        // No answer in time, or no server at all: a stall or a failed connection.
-        bool noConnection = IsTimeout(lastSystemError_) || lastSystemError_ == ERROR_INTERNET_CANNOT_CONNECT;
+        // No answer in time, no server, or a connection the server gave up:
+        // a stall or a failed connection. (Wine reports a receive time-out
+        // while waiting for the answer as an aborted connection.)
+        bool noConnection = IsTimeout(lastSystemError_) || lastSystemError_ == ERROR_INTERNET_CANNOT_CONNECT ||
+                            lastSystemError_ == ERROR_INTERNET_CONNECTION_ABORTED ||
+                            lastSystemError_ == ERROR_INTERNET_CONNECTION_RESET;
         return job.status = noConnection ? kTryConnect : kTrySend;
     }
     ULONGLONG status = 0, announced = 0;

@@ -65,7 +65,12 @@ int CUApp::PrepareUpdate() {
         SendCode(update_code::kCreateFoldersFailed);
         return update_code::kCreateFoldersFailed;
     }
-    if (!WriteVersionXml()) return update_code::kVersionFileFailed;
+    // From the command line once per run: a check that follows an install
+    // in the same run must see the version just installed.
+    if (!versionWritten_) {
+        if (!WriteVersionXml()) return update_code::kVersionFileFailed;
+        versionWritten_ = true;
+    }
     return FileExists(paths_.BaselineList()) ? update_code::kOk : update_code::kNoBaselineList;
 }
 
@@ -159,7 +164,9 @@ bool CUApp::UpdateVersionXml() {
     writer.Add(L"mversion", fresh.mversion);
     writer.Add(L"subversion", fresh.subversion);
     writer.Add(L"url", url);
-    return writer.Save(paths_.VersionFile());
+    if (!writer.Save(paths_.VersionFile())) return false;
+    versionWritten_ = true;  // the installed version now; the command line's is older
+    return true;
 }
 
 int CUApp::MoveNewList() {
@@ -173,7 +180,10 @@ int CUApp::MoveNewList() {
 bool CUApp::ResetBaselineHashes() {
     CUVersionList baseline;
     if (!ReadVersionList(paths_.BaselineList(), &baseline)) return false;
+    // A list fetched from the server says nothing of what is installed:
+    // every file and package in it counts as changed.
     for (CUListEntry& entry : baseline.files) entry.hash = L"0";
+    for (CUListEntry& entry : baseline.packages) entry.hash = L"0";
     return WriteVersionList(paths_.BaselineList(), baseline);
 }
 

@@ -52,8 +52,9 @@ public:
     CUApp(const CUApp&) = delete;
     CUApp& operator=(const CUApp&) = delete;
 
-    // Folders (0x1000, sent), version.xml (0x1003), then 0 with a baseline
-    // list or 0x1005 without one.
+    // Folders (0x1000, sent), version.xml from the command line at the first
+    // call of a run (0x1003), then 0 with a baseline list or 0x1005 without
+    // one.
     int PrepareUpdate();
     // 0x1004 when the list download started, else its code.
     int DownloadFileList(bool toBaseline);
@@ -105,4 +106,5 @@ private:
     UpdateType updateType_ = kCompareFailed;
     CUDownloadList downloadList_;
     int batch_ = kBatchBaselineList;
+    bool versionWritten_ = false;
 };

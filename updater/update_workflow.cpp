@@ -144,6 +144,8 @@ void CUpdateWorkflow::OnPackageInstalled(WPARAM result) {
     // An installer reports only while one of ours is awaited.
     if (state_ != UpdaterState::WaitingForInstaller) return;
     UpdaterTrace(L"package install complete");
+    // The package reports just before it ends; its files are free only then.
+    if (HANDLE process = engine_.Installer().PackageProcess()) WaitForSingleObject(process, kInstallerExitWaitMs);
     engine_.Installer().ReleasePackageProcess();
     Finish(result == 1, installType_);
 }

@@ -13,6 +13,8 @@ constexpr UINT WM_PACKAGE_INSTALLED = WM_USER + 2001;  // 3025
 
 // The longest the updater waits for an installer package to report.
 constexpr DWORD kInstallerWaitMs = 30 * 60 * 1000;
+// How long a package that reported may take to end.
+constexpr DWORD kInstallerExitWaitMs = 10000;
 
 enum class UpdaterState {
     Starting,

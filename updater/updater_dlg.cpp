@@ -133,6 +133,11 @@ INT_PTR CUPDaterDlg::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return TRUE;
         }
+        case WM_WINDOWPOSCHANGING: {
+            auto* position = reinterpret_cast<WINDOWPOS*>(lParam);
+            if (!mayShow_) position->flags &= ~SWP_SHOWWINDOW;
+            return FALSE;
+        }
         case WM_ERASEBKGND:
             return TRUE;
         case WM_PAINT:
@@ -240,6 +245,7 @@ void CUPDaterDlg::BuildSkin() {
 }
 
 void CUPDaterDlg::ShowForConsent() {
+    mayShow_ = true;
     BuildSkin();
     RECT work;
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
@@ -255,6 +261,7 @@ void CUPDaterDlg::ShowForConsent() {
 void CUPDaterDlg::HideAfterConsent() {
     EnableWindow(GetDlgItem(window_, IDC_UPDATE), FALSE);
     ShowWindow(window_, SW_HIDE);
+    mayShow_ = false;
 }
 
 void CUPDaterDlg::EndUpdater() {

@@ -71,4 +71,7 @@ private:
     SIZE backgroundSize_ = {376, 282};
     HFONT titleFont_ = nullptr;
     HWND hovered_ = nullptr;
+    // A modal dialog is shown by the system once its loop runs; it may show
+    // only when the user has to be asked.
+    bool mayShow_ = false;
 };

@@ -7,7 +7,11 @@ namespace updater_test {
 ScratchDir::ScratchDir(const std::wstring& name) {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    path_ = std::wstring(temp) + L"kestrin_" + name + L"_" + std::to_wstring(GetCurrentProcessId());
+    // A name of its own each time: a process of an earlier test that is
+    // still ending cannot get in the way.
+    static int counter = 0;
+    path_ = std::wstring(temp) + L"kestrin_" + name + L"_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+            std::to_wstring(++counter);
     RemoveTreeW(path_);
     CreateDirectoryW(path_.c_str(), nullptr);
 }
