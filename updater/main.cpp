@@ -3,25 +3,26 @@
 // that an update can replace UPDater.exe too.
 #include <windows.h>
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
 
 #include "updater_dlg.h"
 #include "window/gdiplus_image.h"
 
-// The application object: common controls, COM and GDI+ for the dialog's
-// life, then the dialog, modally; the program ends when it ends.
+// The application object: common controls, OLE (the tip page's browser) and
+// GDI+ for the dialog's life, then the dialog, modally; the program ends
+// when it ends.
 class CUPDaterApp {
 public:
     int Run(HINSTANCE instance, const wchar_t* commandLine) {
         INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
         InitCommonControlsEx(&controls);
-        HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        HRESULT ole = OleInitialize(nullptr);
         {
             CGdiplusSession gdiplus;
             CUPDaterDlg dialog(commandLine);
             dialog.DoModal(instance);
         }
-        if (SUCCEEDED(com)) CoUninitialize();
+        if (SUCCEEDED(ole)) OleUninitialize();
         return 0;
     }
 };

@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "resource.h"
+#include "tip_browser_host.h"
 #include "wide_text.h"
 #include "window/gdiplus_image.h"
 
@@ -240,8 +241,11 @@ void CUPDaterDlg::BuildSkin() {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
     RECT area = {4, 26, 4 + 368, 26 + 198};
+    const std::wstring tipUrl = CUTipPageArea::TipPageUrl(arguments_.ListUrl());
+    // Without an update server to ask there is no page: the area's own text.
+    if (!tipUrl.empty()) tipPage_.SetHost(std::unique_ptr<ITipPageHost>(new CUTipBrowserHost()));
     tipPage_.Create(window_, area);
-    tipPage_.Navigate(CUTipPageArea::TipPageUrl(arguments_.ListUrl()));
+    tipPage_.Navigate(tipUrl);
 }
 
 void CUPDaterDlg::ShowForConsent() {

@@ -2,7 +2,7 @@
 // for a few seconds, so that a person can look at it.
 //   updater_gallery.exe [milliseconds]
 #include <windows.h>
-#include <objbase.h>
+#include <ole2.h>
 
 #include <thread>
 
@@ -11,7 +11,7 @@
 
 int wmain(int argc, wchar_t** argv) {
     DWORD ms = argc > 1 ? static_cast<DWORD>(_wtoi(argv[1])) : 3000;
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    OleInitialize(nullptr);
     CGdiplusSession gdiplus;
     std::thread closer([ms] {
         Sleep(ms);
@@ -20,6 +20,6 @@ int wmain(int argc, wchar_t** argv) {
     CUPDaterDlg dialog(L"UPDater.exe");
     dialog.ShowPreview(GetModuleHandleW(nullptr));
     closer.join();
-    CoUninitialize();
+    OleUninitialize();
     return 0;
 }
