@@ -3,41 +3,16 @@
 #include <shellapi.h>
 #include <tlhelp32.h>
 
-#include <vector>
-
 #include "wide_text.h"
 
 namespace {
-
-std::wstring LongPath(const std::wstring& path) {
-    DWORD length = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (length == 0) return path;
-    std::wstring full(length, L'\0');
-    length = GetLongPathNameW(path.c_str(), &full[0], length);
-    if (length == 0 || length >= full.size()) return path;
-    full.resize(length);
-    return full;
-}
 
 std::wstring FileNamePart(const std::wstring& path) {
     size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-std::wstring ImagePathOf(DWORD processId) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return std::wstring();
-    std::vector<wchar_t> buffer(32768);
-    DWORD size = static_cast<DWORD>(buffer.size());
-    std::wstring path;
-    if (QueryFullProcessImageNameW(process, 0, buffer.data(), &size)) path.assign(buffer.data(), size);
-    CloseHandle(process);
-    return path;
-}
-
 }  // namespace
-
-bool SameFilePath(const std::wstring& a, const std::wstring& b) { return EqualsNoCase(LongPath(a), LongPath(b)); }
 
 bool CUSystem::StartPackage(const std::wstring& path, const std::wstring& parameters, HANDLE* process) {
     SHELLEXECUTEINFOW info;
@@ -66,7 +41,7 @@ bool CUSystem::IsProgramRunning(const std::wstring& path) {
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more && !running; more = Process32NextW(snapshot, &entry)) {
         if (!EqualsNoCase(entry.szExeFile, name)) continue;
-        std::wstring image = ImagePathOf(entry.th32ProcessID);
+        std::wstring image = ProcessImagePath(entry.th32ProcessID);
         // A process we may not look into is taken for the program: better
         // to wait than to replace files under it.
         running = image.empty() || SameFilePath(image, path);

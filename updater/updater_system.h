@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "process_image.h"
+
 class CUSystem {
 public:
     virtual ~CUSystem() = default;
@@ -23,6 +25,3 @@ public:
 
 // The system's own: one per process.
 CUSystem& DefaultSystem();
-
-// A and B name the same file (case and short names aside).
-bool SameFilePath(const std::wstring& a, const std::wstring& b);
