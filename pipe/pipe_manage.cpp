@@ -81,6 +81,9 @@ bool CPipeManage::IsOpen() const {
 }
 
 int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback) {
+    if (reader_ && WaitForSingleObject(reader_, 0) == WAIT_OBJECT_0 && !IsOpen()) {
+        Close();  // a reader that stopped by itself (its server went) leaves a closed channel
+    }
     if (IsOpen() || reader_) return 1;
     if (mode != kPipeModeServer && mode != kPipeModeClient) return 1;
     if (!pipeName || !*pipeName) return 1;

@@ -27,6 +27,14 @@ private:
     HINTERNET handle_;
 };
 
+// Closes the handle a slot holds unless another thread took it first.
+struct HandleSlotCloser {
+    std::atomic<void*>& slot;
+    ~HandleSlotCloser() {
+        if (HINTERNET open = static_cast<HINTERNET>(slot.exchange(nullptr))) InternetCloseHandle(open);
+    }
+};
+
 bool IsTimeout(DWORD error) { return error == ERROR_INTERNET_TIMEOUT; }
 
 bool QueryNumber(HINTERNET request, DWORD what, ULONGLONG* value) {
@@ -109,7 +117,8 @@ void CDownFileManager::SetTimeouts(DWORD connectMs, DWORD sendMs, DWORD receiveM
 
 void CDownFileManager::Stop() {
     stop_ = true;
-    // Closing the session handle ends a blocking WinInet call at once.
+    // Closing the handles ends a blocking WinInet call.
+    if (HINTERNET request = static_cast<HINTERNET>(request_.exchange(nullptr))) InternetCloseHandle(request);
     if (HINTERNET session = static_cast<HINTERNET>(session_.exchange(nullptr))) InternetCloseHandle(session);
     JoinThread(kStopWaitMs);
     stop_ = false;
@@ -189,12 +198,7 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
     }
     // Closed last, by this try or by Stop, whichever takes it first.
     session_ = session;
-    struct CloseSession {
-        std::atomic<void*>& slot;
-        ~CloseSession() {
-            if (HINTERNET open = static_cast<HINTERNET>(slot.exchange(nullptr))) InternetCloseHandle(open);
-        }
-    } closeSession{session_};
+    HandleSlotCloser closeSession{session_};
     if (stop_) return job.status = kTryConnect;
     InternetSetOptionW(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeoutMs_, sizeof connectTimeoutMs_);
     InternetSetOptionW(session, INTERNET_OPTION_SEND_TIMEOUT, &sendTimeoutMs_, sizeof sendTimeoutMs_);
@@ -224,17 +228,21 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
     }
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                         INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
-    InternetHandle request(HttpOpenRequestW(connection.get(), L"GET", object[0] ? object : L"/", nullptr, nullptr,
-                                            nullptr, flags, 0));
+    HINTERNET request = HttpOpenRequestW(connection.get(), L"GET", object[0] ? object : L"/", nullptr, nullptr,
+                                         nullptr, flags, 0);
+    // Closed first, by this try or by Stop: closing it ends a wait on the
+    // server at once.
+    request_ = request;
+    HandleSlotCloser closeRequest{request_};
     if (!request) {
         lastSystemError_ = GetLastError();
         return job.status = kTryOpenRequest;
     }
     // The request takes its own limits: not every WinINet hands the
     // session's down to its requests.
-    InternetSetOptionW(request.get(), INTERNET_OPTION_SEND_TIMEOUT, &sendTimeoutMs_, sizeof sendTimeoutMs_);
-    InternetSetOptionW(request.get(), INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeoutMs_, sizeof receiveTimeoutMs_);
-    if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) {
+    InternetSetOptionW(request, INTERNET_OPTION_SEND_TIMEOUT, &sendTimeoutMs_, sizeof sendTimeoutMs_);
+    InternetSetOptionW(request, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeoutMs_, sizeof receiveTimeoutMs_);
+    if (!HttpSendRequestW(request, nullptr, 0, nullptr, 0)) {
         lastSystemError_ = GetLastError();
         // No answer in time, no server, or a connection the server gave up:
         // a stall or a failed connection. (Wine reports a receive time-out
@@ -245,10 +253,10 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
         return job.status = noConnection ? kTryConnect : kTrySend;
     }
     ULONGLONG status = 0, announced = 0;
-    if (!QueryNumber(request.get(), HTTP_QUERY_STATUS_CODE, &status)) return job.status = kTryStatus;
+    if (!QueryNumber(request, HTTP_QUERY_STATUS_CODE, &status)) return job.status = kTryStatus;
     if (status == 404) return job.status = kTryNotFound;
     if (status != 200) return job.status = kTryStatus;
-    if (!QueryNumber(request.get(), HTTP_QUERY_CONTENT_LENGTH, &announced) || announced == 0) {
+    if (!QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, &announced) || announced == 0) {
         UpdaterTrace(L"error get file size, path:" + job.url);
         // Without a size the bytes cannot be checked: nothing is written.
         return job.status = kTryCommit;
@@ -266,7 +274,7 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
     int code = kTryOk;
     for (int chunk = 1;; ++chunk) {
         DWORD read = 0;
-        if (!InternetReadFile(request.get(), buffer.data(), kReadChunk, &read)) {
+        if (!InternetReadFile(request, buffer.data(), kReadChunk, &read)) {
             lastSystemError_ = GetLastError();
             code = IsTimeout(lastSystemError_) ? kTryConnect : kTryRead;
             break;

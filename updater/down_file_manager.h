@@ -117,5 +117,7 @@ private:
     DWORD sendTimeoutMs_ = kSendTimeoutMs;
     DWORD receiveTimeoutMs_ = kReceiveTimeoutMs;
     std::atomic<bool> stop_{false};
-    std::atomic<void*> session_{nullptr};  // the open internet handle, so Stop can abort it
+    // The open internet and request handles, so Stop can abort them.
+    std::atomic<void*> session_{nullptr};
+    std::atomic<void*> request_{nullptr};
 };

@@ -205,7 +205,7 @@ TEST_F(UpdaterDownload, BatchEndsAtTheFirstFileThatFailsForGood) {
 
 TEST_F(UpdaterDownload, StoppingABatchEndsItWithoutReporting) {
     std::string hash = Store("slow content");
-    standin_client::SetFault("/client/update/" + hash, "delay=5000");
+    standin_client::SetFault("/client/update/" + hash, "delay=1500");
     manager_.SetTimeouts(10000, 10000, 10000);
     CUDownloadList list;
     list[L"s"] = {FileUrl(hash), L"slow.bin", Widen(hash)};
@@ -213,8 +213,8 @@ TEST_F(UpdaterDownload, StoppingABatchEndsItWithoutReporting) {
     Sleep(300);
     ULONGLONG started = GetTickCount64();
     manager_.Stop();
-    EXPECT_LT(GetTickCount64() - started, 6000u);
-    EXPECT_EQ(-1, result_.Wait(200));
+    EXPECT_LT(GetTickCount64() - started, 3000u);
+    EXPECT_EQ(-1, result_.Wait(500));
 }
 
 }  // namespace
