@@ -233,7 +233,8 @@ void CUPDaterDlg::BuildSkin() {
     SetWindowPos(GetDlgItem(window_, IDC_ICON_BUTTON), nullptr, 5, 3, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE);
     EnableWindow(GetDlgItem(window_, IDC_ICON_BUTTON), FALSE);
     SetWindowTextW(GetDlgItem(window_, IDC_TITLE), L"版本升级");
-    SetWindowPos(GetDlgItem(window_, IDC_TITLE), nullptr, 35, 8, 150, 70, SWP_NOZORDER | SWP_NOACTIVATE);
+    // One line high: the title must not reach into the tip page below it.
+    SetWindowPos(GetDlgItem(window_, IDC_TITLE), nullptr, 35, 8, 150, 16, SWP_NOZORDER | SWP_NOACTIVATE);
     titleFont_ = CreateFontW(15, 7, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
     // The window takes the background's size, keeping its position.

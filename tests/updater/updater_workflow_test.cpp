@@ -209,6 +209,14 @@ TEST_F(UpdaterWorkflow, UpToDateFetchesTheListsAndReportsNothing) {
     EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
 }
 
+TEST_F(UpdaterWorkflow, WorksOnWhenTheMainProgramDoesNotListen) {
+    PublishList("1.0", "3", "1.0", {{"notes.txt", "notes 1.0.3"}}, {});
+    ULONGLONG started = GetTickCount64();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));  // no pipe: nobody hears it, it works anyway
+    EXPECT_LT(GetTickCount64() - started, 10000u);
+    EXPECT_NE(std::string::npos, Pending().find("<install>3</install>"));
+}
+
 TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
     PublishList("1.0", "3", "1.0", {{"notes.txt", "notes 1.0.3"}, {"plugins/brush.dll", "brush 1.0.3"}}, {});
     WriteFileW(program_ + L"\\notes.txt", "notes 1.0.2");
