@@ -164,6 +164,22 @@ void PlatformService::Route() {
     };
     server_.Post("/standin/reply", control(&TestControls::SetReplyFromForm));
     server_.Post("/standin/token_length", control(&TestControls::SetTokenLengthFromForm));
+    // Test controls of the updater's tests: the version list and stored
+    // files. POST /standin/update/list with the list as body; POST
+    // /standin/update/file with the content as body answers its hash, or
+    // with ?hash=... stores it under that name instead.
+    server_.Post("/standin/update/list", [this](const httplib::Request& req, httplib::Response& res) {
+        updates_->SetFileList(req.body);
+        res.set_content("ok\n", kText);
+    });
+    server_.Post("/standin/update/file", [this](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_param("hash")) {
+            updates_->AddUnder(req.get_param_value("hash"), req.body);
+            res.set_content(req.get_param_value("hash"), kText);
+            return;
+        }
+        res.set_content(updates_->Add(req.body), kText);
+    });
 }
 
 bool PlatformService::ApplyFault(const httplib::Request& req, httplib::Response& res,

@@ -175,6 +175,12 @@ TEST_F(PipeChannel, ClientStopsByItselfWhenTheServerGoes) {
     server_.Close();
     EXPECT_TRUE(WaitUntil([&] { return !client_.IsOpen(); }, 3000));
     EXPECT_EQ(1, Send(client_, "nobody listens"));
+    // The stopped channel opens again once a server is back.
+    ASSERT_EQ(0, server_.Open(name_.c_str(), kPipeModeServer, &ToServer));
+    ASSERT_TRUE(WaitUntil([&] { return !client_.IsOpen(); }, 3000));
+    EXPECT_EQ(0, client_.Open(name_.c_str(), kPipeModeClient, &ToClient));
+    EXPECT_EQ(0, Send(client_, "back"));
+    EXPECT_EQ(std::vector<std::string>{"back"}, g_serverInbox.WaitFor(1));
 }
 
 TEST_F(PipeChannel, CloseEndsAReaderWaitingForData) {
