@@ -268,7 +268,13 @@ TEST_F(PipeChannel, PeerCheckAcceptsTheExpectedProgramOnly) {
             ASSERT_EQ(0, opened);
             Send(client, "hello");
         }
-        EXPECT_EQ(c.connects, WaitUntil([&] { return server.HasPeer(); }, c.connects ? 3000 : 300));
+        if (c.clientExpectsUs) {
+            EXPECT_EQ(c.connects, WaitUntil([&] { return server.HasPeer(); }, c.connects ? 3000 : 300));
+        } else {
+            // The server may see the client for a moment before the client,
+            // having refused the server, hangs up; it ends without a peer.
+            EXPECT_TRUE(WaitUntil([&] { return !server.HasPeer(); }, 3000));
+        }
         EXPECT_EQ(c.connects ? 1u : 0u, g_serverInbox.WaitFor(1, c.connects ? 3000 : 300).size());
         EXPECT_TRUE(server.IsOpen());  // a refused client leaves the server waiting
     }
