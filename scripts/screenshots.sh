@@ -41,6 +41,14 @@ for shot in "news 780x300+500+724" "connect-fail 700x480+290+272" "pagebar 420x1
   echo "$OUT/$name.png"
 done
 
+# The download list, larger than the other dialogs.
+"$WINE_LOADER" "$GALLERY" download-list 4000 </dev/null >/dev/null 2>&1 &
+pid=$!
+sleep 3
+/usr/bin/import -window root -crop 680x480+300+272 +repage "$OUT/download-list.png"
+wait "$pid" || true
+echo "$OUT/download-list.png"
+
 # The main program's window (its content is a placeholder for now); the
 # Wine server's end at exit ends it.
 cmake --build "$BUILD" --target Dravik >/dev/null
