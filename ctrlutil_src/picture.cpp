@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell_open.h"
+#include "window/shell_open.h"
 
 namespace {
 

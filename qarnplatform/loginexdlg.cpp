@@ -4,7 +4,7 @@
 #include "interface.h"
 #include "mbcs_text.h"
 #include "resource.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "skin_button.h"
 #include "umessageboxex.h"
 #include "users_list.h"

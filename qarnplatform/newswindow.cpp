@@ -1,7 +1,7 @@
 #include "newswindow.h"
 
 #include "popup_resource.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "window/memory_dc.h"
 #include "window/wnd.h"
 

@@ -10,7 +10,7 @@
 #include "newswindow.h"
 #include "popup_resource.h"
 #include "process_utils.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "uconnectfail.h"
 #include "window/dialog.h"
 
