@@ -313,6 +313,9 @@ void CLoginExDlg::PaintBackground(HDC dc) {
 }
 
 LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CLoginExDlg*>(self)->PaintBackground(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
     case WM_ASYNC_HTTP_REPLY:
         OnAsyncReply(AsyncReplyFromMessage(wParam, lParam));
@@ -339,26 +342,6 @@ LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // another window.
         if (LOWORD(wParam) == WA_INACTIVE && tip_ && tip_->m_hWnd) tip_->ShowWindow(SW_HIDE);
         break;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        PaintBackground(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintBackground(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
     default:
         break;
     }

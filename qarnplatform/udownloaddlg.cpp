@@ -70,14 +70,6 @@ void PaintBitmap(HDC dc, UINT id, const RECT& area) {
     ::DeleteObject(bitmap);
 }
 
-LRESULT PaintWith(HWND hwnd, const std::function<void(HDC)>& paint) {
-    PAINTSTRUCT ps;
-    HDC dc = ::BeginPaint(hwnd, &ps);
-    paint(dc);
-    ::EndPaint(hwnd, &ps);
-    return 0;
-}
-
 void SetUpLabel(CLabel& label, int points, COLORREF color) {
     label.SetTransparent(TRUE).SetFontName("宋体").SetFontSize(points).SetFontBold(FALSE).SetTextColor(color);
 }
@@ -101,7 +93,13 @@ void CProgressLabel::Paint(HDC dc) {
 }
 
 LRESULT CProgressLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) return PaintWith(m_hWnd, [this](HDC dc) { Paint(dc); });
+    if (message == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(m_hWnd, &ps);
+        Paint(dc);
+        ::EndPaint(m_hWnd, &ps);
+        return 0;
+    }
     if (message == WM_ERASEBKGND) return TRUE;
     return CLabel::WindowProc(message, wParam, lParam);
 }
@@ -164,17 +162,13 @@ BOOL CUDownloadItemDetail::OnCommand(UINT id, UINT code, HWND control) {
 }
 
 LRESULT CUDownloadItemDetail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) {
+        auto* panel = static_cast<CUDownloadItemDetail*>(self);
+        PaintBitmap(dc, panel->selected_ ? IDB_DOWNLOAD_PANEL_SELECTED : IDB_DOWNLOAD_PANEL, panel->GetClientRect());
+    };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
-    case WM_PAINT:
-        return PaintWith(m_hWnd, [this](HDC dc) {
-            PaintBitmap(dc, selected_ ? IDB_DOWNLOAD_PANEL_SELECTED : IDB_DOWNLOAD_PANEL, GetClientRect());
-        });
-    case WM_PRINTCLIENT:
-        PaintBitmap(reinterpret_cast<HDC>(wParam), selected_ ? IDB_DOWNLOAD_PANEL_SELECTED : IDB_DOWNLOAD_PANEL,
-                    GetClientRect());
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_LBUTTONDOWN:
         // A press on the panel selects its row.
         ::SendMessageA(GetParentHandle(), WM_LBUTTONDOWN, wParam, lParam);
@@ -370,14 +364,10 @@ void CUDownloadUnit::Paint(HDC dc) {
 }
 
 LRESULT CUDownloadUnit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CUDownloadUnit*>(self)->Paint(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
-    case WM_PAINT:
-        return PaintWith(m_hWnd, [this](HDC dc) { Paint(dc); });
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_DOWNLOAD_ROW_CANCEL:
         // From the detail panel: the container gets the row's whole record.
         SendCancel();
@@ -387,13 +377,6 @@ LRESULT CUDownloadUnit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         ::SendMessageA(GetParentHandle(), CUDownloadListBox::WM_DOWNLOAD_ROW_SELECT, 1,
                        reinterpret_cast<LPARAM>(&self));
         return 0;
-    }
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
     }
     default:
         return CDialog::WindowProc(message, wParam, lParam);
@@ -544,11 +527,10 @@ void CUDownloadListBox::OnRowAction(int status, const tagDownloadRowRecord* reco
 void CUDownloadListBox::Paint(HDC dc) { PaintBitmap(dc, IDB_DOWNLOAD_LISTBOX, GetClientRect()); }
 
 LRESULT CUDownloadListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CUDownloadListBox*>(self)->Paint(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
-    case WM_PAINT:
-        return PaintWith(m_hWnd, [this](HDC dc) { Paint(dc); });
-    case WM_ERASEBKGND:
-        return TRUE;
     // The row messages come from this window's own rows, on this thread.
     case WM_DOWNLOAD_ROW_ACTION:
         if (!::InSendMessage()) OnRowAction(static_cast<int>(wParam), reinterpret_cast<const tagDownloadRowRecord*>(lParam));
@@ -782,28 +764,16 @@ void CUDownloadDlg::PaintBackground(HDC dc) {
 }
 
 LRESULT CUDownloadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CUDownloadDlg*>(self)->PaintBackground(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
     case WM_MATERIAL_TASK_EVENT:
         // The managers' threads send these; their records live for the call.
         if (lParam) OnTaskEvent(wParam, lParam);
         return 0;
-    case WM_PAINT:
-        return PaintWith(m_hWnd, [this](HDC dc) { PaintBackground(dc); });
-    case WM_PRINTCLIENT:
-        PaintBackground(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_MOUSEWHEEL:
         return listBox_.SendMessage(message, wParam, lParam);
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
     default:
         return CStandardDialog::WindowProc(message, wParam, lParam);
     }
