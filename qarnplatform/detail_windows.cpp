@@ -112,12 +112,7 @@ void OpenDetailWindow(DetailKind kind, const std::string& url) {
     }
 }
 
-std::string PageCannotShowText() {
-    // The string table's text where the program has one, else the built-in.
-    char text[256] = {};
-    if (::LoadStringA(ResourceModule(), kPageCannotShowStringId, text, sizeof(text)) > 0 && text[0]) return text;
-    return "无法显示该页面！";
-}
+std::string PageCannotShowText() { return LoadResourceString(kPageCannotShowStringId); }
 
 BOOL CheckDetailAddress(const std::string& url) {
     if (!url.empty() && IsTrustedPageAddress(url)) return TRUE;
