@@ -111,16 +111,29 @@ DWORD WINAPI InstallThreadProc(LPVOID argument) {
 }  // namespace
 
 int CMaterialSetupManager::Core::Install(const std::string& id, const std::string& type) {
+    CMtDbDlTabHelper db;
+    auto readRow = [&](CMtDlTabStruct& out) {
+        CMtDlTabArray rows;
+        db.SelectById(rows, id);
+        for (const CMtDlTabStruct& r : rows) {
+            if (r.GetId() == id) {
+                out = r;
+                return true;
+            }
+        }
+        return false;
+    };
+    // Whether the material was recorded at all is asked before the page
+    // writes status 4, which makes a row of its own when there is none.
+    CMtDlTabStruct before;
+    const bool recorded = readRow(before);
     Status(id, kMtStatusInstalling);
     if (!IsValidMaterialId(id)) return Fail(id, kMtStatusNotInstalled, kNoticeInstallFailed);
-
-    CMtDbDlTabHelper db;
-    CMtDlTabArray rows;
-    db.SelectById(rows, id);
-    auto row = std::find_if(rows.begin(), rows.end(), [&](const CMtDlTabStruct& r) { return r.GetId() == id; });
-    if (row == rows.end() || row->GetStatus() != kMtStatusInstalling) {
+    CMtDlTabStruct found;
+    if (!recorded || !readRow(found) || found.GetStatus() != kMtStatusInstalling) {
         return Fail(id, kMtStatusNotInstalled, kNoticeUnknownError);
     }
+    const CMtDlTabStruct* row = &found;
 
     const std::string downloadFolder = GetMtDownloadFolder(id);
     std::string version = CMtWebProcess().ReadVersion(downloadFolder);
