@@ -14,6 +14,8 @@ PACKAGES=(
   googletest tcl libz-mingw-w64-dev
   dpkg-dev libcpp-httplib-dev g++ locales zlib1g-dev python3
   libssl-dev pkg-config
+  # scripts/run.sh drives the program on a virtual display
+  xdotool
 )
 
 log() { printf '[setup] %s\n' "$*"; }

@@ -43,8 +43,8 @@ def tab(m, out, label, state):
     if state != "selected":
         args += ["-fill", "rgb(30,96,170)", "-draw", "rectangle 0,78 99,79"]
     args += ["-fill", "none", "-stroke", colour, "-strokewidth", "3",
-             "-draw", "roundrectangle 34,12 66,42 5,5", "-stroke", "none"]
-    args += m.text(0, 22, 16, colour, label, gravity="South")
+             "-draw", "roundrectangle 37,8 63,32 5,5", "-stroke", "none"]
+    args += m.text(0, 14, 16, colour, label, gravity="South")
     m.run(args, out)
 
 

@@ -185,6 +185,18 @@ protected:
 
 // ------------------------------------------------------------- window
 
+TEST(MainWndTexts, EveryStringOfTheSharedBlocksIsThere) {
+    // String tables of one block of 16 ids come from several resource
+    // files; none of them may be lost when they are linked together.
+    const struct {
+        UINT id;
+        const char* text;
+    } texts[] = {{103, "DVKMainWnd"}, {104, "该程序已启动！"}, {106, "请输入用户名"}, {119, "Kestrin"},
+                 {147, "DVKLogin"}, {148, "无法启动！Penrik相关文件损坏，是否重新安装该软件？"}, {153, "游客"},
+                 {173, "账号异常，是否重新登录？"}, {181, "该用户已被锁定！"}};
+    for (const auto& t : texts) EXPECT_EQ(t.text, LoadResourceString(t.id)) << t.id;
+}
+
 TEST_F(MainWnd, TakesTheSkinsSizeArmsItsTimersAndShowsTheStore) {
     CDVKMainWnd* wnd = Open(false);
     RECT client = wnd->GetClientRect();
