@@ -69,6 +69,7 @@ private:
     SIZE buttonImageSize_ = {0, 0};
     int buttonFrame_ = 0;
     BOOL buttonShown_ = FALSE;
+    bool editFocused_ = false;
     COLORREF hoverBorderColor_ = RGB(0, 255, 0);
     COLORREF borderColor_ = RGB(104, 185, 224);
 };

@@ -231,8 +231,7 @@ void CCtrlComboboxEx::Paint() {
         ::SelectObject(dc, oldFont);
     }
 
-    HWND edit = GetEditWindow();
-    buttonShown_ = !buttonOnFocusOnly_ || (edit && ::GetFocus() == edit);
+    buttonShown_ = !buttonOnFocusOnly_ || editFocused_;
     if (buttonShown_) {
         if (!hover_) {
             buttonFrame_ = 0;
@@ -375,8 +374,16 @@ LRESULT CCtrlComboboxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-BOOL CCtrlComboboxEx::OnChildNotify(UINT message, WPARAM, LPARAM lParam, LRESULT* result) {
+BOOL CCtrlComboboxEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
     switch (message) {
+    case WM_COMMAND:
+        // The edit part's focus, as the control reports it to its parent
+        // (which gets the notice too).
+        if (HIWORD(wParam) == CBN_SETFOCUS || HIWORD(wParam) == CBN_KILLFOCUS) {
+            editFocused_ = HIWORD(wParam) == CBN_SETFOCUS;
+            if (buttonOnFocusOnly_) Invalidate(FALSE);
+        }
+        return FALSE;
     case WM_DRAWITEM:
         DrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         *result = TRUE;

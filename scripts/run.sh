@@ -43,7 +43,7 @@ shot() {
 }
 
 main=$(wait_window DVKMainWnd 30) || fail "the main window did not show"
-shot 1-guest 2
+shot 1-guest 4
 
 # The guest's log-in button opens the log-in dialog; the demo account logs in.
 log_in_through_dialog "$main" "shot 2-login-dialog 1" || { shot 2-login-failed 0; fail "the log-in failed"; }

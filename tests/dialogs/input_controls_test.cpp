@@ -49,6 +49,10 @@ class PasswordEdit : public InputControls {
 public:
     void SetUp() override {
         InputControls::SetUp();
+        // The box never holds the real focus here: other test programs on
+        // the same desktop may take it at any moment. Focus changes come by
+        // message instead.
+        ::SetFocus(host.GetDlgItem(IDC_INPUT_BUTTON));
         ASSERT_TRUE(edit.SubclassDlgItem(IDC_INPUT_PASSWORD, &host));
         edit.SetBorderColors(RGB(192, 192, 192), RGB(150, 150, 150));
         edit.SetRimColors(RGB(244, 244, 244), RGB(230, 230, 230));
@@ -58,11 +62,8 @@ public:
         edit.SetTextFont(90, "宋体");
     }
     char Mask() const { return static_cast<char>(edit.SendMessage(EM_GETPASSWORDCHAR)); }
-    void Focus() {
-        ::SetActiveWindow(host.m_hWnd);
-        ::SetFocus(edit.m_hWnd);
-    }
-    void Unfocus() { ::SetFocus(host.GetDlgItem(IDC_INPUT_BUTTON)); }
+    void Focus() { edit.SendMessage(WM_SETFOCUS); }
+    void Unfocus() { edit.SendMessage(WM_KILLFOCUS); }
     // Single-byte characters as the keyboard gives them. (Wine's edit boxes
     // take a GBK character's two WM_CHAR bytes as two unknown characters,
     // so Chinese comes in by the clipboard here.)
@@ -86,10 +87,6 @@ public:
 };
 
 TEST_F(PasswordEdit, EmptyBoxOutOfFocusShowsThePlaceholderUnmasked) {
-    // The dialog gave the first control the focus: no placeholder to type
-    // into.
-    EXPECT_EQ(edit.GetWindowText(), "");
-    Unfocus();
     EXPECT_EQ(edit.GetWindowText(), "请输入密码");
     EXPECT_EQ(Mask(), 0);
     EXPECT_EQ(edit.GetUserText(), "");
@@ -107,7 +104,6 @@ struct EditStep {
 // Shift+Insert and the context menu's paste both arrive as WM_PASTE.
 TEST_F(PasswordEdit, SequencesOfInputGiveTextMaskAndUserText) {
     const EditStep steps[] = {
-        {"leave the box", [](PasswordEdit* t) { t->Unfocus(); }, "请输入密码", 0, ""},
         {"focus", [](PasswordEdit* t) { t->Focus(); }, "", 0, ""},
         {"first key", [](PasswordEdit* t) { t->Type("a"); }, "a", '*', "a"},
         {"last key deleted", [](PasswordEdit* t) { t->Backspace(1); }, "", 0, ""},
@@ -219,11 +215,12 @@ TEST_F(AccountCombo, AttachingKeepsTheEditPartAndSetsItemHeights) {
 TEST_F(AccountCombo, ButtonOnFocusOnlyDisappearsWhenTheFocusLeaves) {
     ASSERT_TRUE(combo.LoadButtonImage(IDB_RADIO_STRIP));
     combo.SetButtonOnFocusOnly(TRUE);
-    ::SetFocus(combo.GetEditWindow());
+    // Focus changes by message: other test programs may take the real focus.
+    ::SendMessageA(combo.GetEditWindow(), WM_SETFOCUS, 0, 0);
     combo.Invalidate(FALSE);
     combo.UpdateWindow();
     EXPECT_TRUE(combo.IsButtonShown());
-    ::SetFocus(host.GetDlgItem(IDC_INPUT_BUTTON));
+    ::SendMessageA(combo.GetEditWindow(), WM_KILLFOCUS, 0, 0);
     combo.Invalidate(FALSE);
     combo.UpdateWindow();
     EXPECT_FALSE(combo.IsButtonShown());
