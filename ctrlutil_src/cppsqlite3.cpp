@@ -50,20 +50,29 @@ CppSQLite3Exception& CppSQLite3Exception::operator=(const CppSQLite3Exception& o
 CppSQLite3Exception::~CppSQLite3Exception() { sqlite3_free(message_); }
 
 const char* CppSQLite3Exception::ErrorCodeAsString(int errorCode) {
+    // SQLite's primary result codes in order; an extended code (a primary
+    // code with more detail in its upper bits) reads as its primary code.
     static const char* const kNames[] = {
-        "SQLITE_OK",     "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
-        "SQLITE_BUSY",   "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
-        "SQLITE_IOERR",  "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
-        "SQLITE_PROTOCOL", "SQLITE_EMPTY",  "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
-        "SQLITE_MISMATCH", "SQLITE_MISUSE", "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
-        "SQLITE_RANGE"};
-    if (errorCode >= 0 && errorCode < static_cast<int>(sizeof kNames / sizeof kNames[0])) return kNames[errorCode];
+        "SQLITE_OK",       "SQLITE_ERROR",    "SQLITE_INTERNAL", "SQLITE_PERM",     "SQLITE_ABORT",
+        "SQLITE_BUSY",     "SQLITE_LOCKED",   "SQLITE_NOMEM",    "SQLITE_READONLY", "SQLITE_INTERRUPT",
+        "SQLITE_IOERR",    "SQLITE_CORRUPT",  "SQLITE_NOTFOUND", "SQLITE_FULL",     "SQLITE_CANTOPEN",
+        "SQLITE_PROTOCOL", "SQLITE_EMPTY",    "SQLITE_SCHEMA",   "SQLITE_TOOBIG",   "SQLITE_CONSTRAINT",
+        "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
+        "SQLITE_RANGE",    "SQLITE_NOTADB",   "SQLITE_NOTICE",   "SQLITE_WARNING"};
+    const int kNameCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
     switch (errorCode) {
         case SQLITE_ROW: return "SQLITE_ROW";
         case SQLITE_DONE: return "SQLITE_DONE";
         case CPPSQLITE_ERROR: return "CPPSQLITE_ERROR";
-        default: return "UNKNOWN_ERROR";
+        default: break;
     }
+    if (errorCode < 0) return "UNKNOWN_ERROR";
+    const int primary = errorCode & 0xff;
+    if (primary == SQLITE_ROW) return "SQLITE_ROW";
+    if (primary == SQLITE_DONE) return "SQLITE_DONE";
+    // No extended code has SQLITE_OK as its primary code.
+    if (primary < kNameCount && (primary != SQLITE_OK || errorCode == SQLITE_OK)) return kNames[primary];
+    return "UNKNOWN_ERROR";
 }
 
 // ---------------------------------------------------------------- query
@@ -209,8 +218,13 @@ void CppSQLite3Query::NextRow() {
     if (result == SQLITE_DONE) {
         eof_ = true;
     } else if (result != SQLITE_ROW) {
-        sqlite3_finalize(statement_);
+        // A statement lent by a CppSQLite3Statement stays its owner's to
+        // finalize: finalizing it here would free it under the owner.
+        sqlite3_stmt* statement = statement_;
         statement_ = nullptr;
+        eof_ = true;
+        if (ownsStatement_) sqlite3_finalize(statement);
+        else sqlite3_reset(statement);
         ThrowSqliteError(result, db_);
     }
 }

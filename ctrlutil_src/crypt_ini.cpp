@@ -16,58 +16,120 @@ std::string Encipher(const std::string& plain) {
     return hex;
 }
 
+// The count ReadString's buffer holds, its zero included.
+const DWORD kReadCapacity = 1024;
+
+// What ReadString makes of stored hex text: text that cannot be deciphered
+// (empty, bad length, too long) reads as empty.
+std::string ReadBack(const std::string& hex) {
+    std::string plain;
+    if (hex.size() < kReadCapacity) DesDecryptText(hex, &plain);
+    return plain;
+}
+
+// The hex text of a section or key name that reads back as itself; empty
+// when the name is empty, too long to encipher or would read back as
+// another name (a trailing tab is lost in the padding). Such a name is
+// refused: it would become a nameless section or key, or another one.
+std::string EncipherName(const std::string& name) {
+    if (name.empty()) return std::string();
+    std::string hex = Encipher(name);
+    return !hex.empty() && ReadBack(hex) == name ? hex : std::string();
+}
+
 }  // namespace
 
 void CCryptIniOperate::SetFilePath(const std::string& path) { filePath_ = path; }
 
 unsigned long CCryptIniOperate::ReadString(const std::string& section, const std::string& key,
                                            std::string* value, const std::string& defaultText) {
-    const DWORD kCapacity = 1024;
-    std::vector<char> buffer(kCapacity, 0);
+    std::vector<char> buffer(kReadCapacity, 0);
     std::string hexDefault = Encipher(defaultText);
-    std::string hexSection = Encipher(section);
-    std::string hexKey = Encipher(key);
+    std::string hexSection = EncipherName(section);
+    std::string hexKey = EncipherName(key);
+    if (hexSection.empty() || hexKey.empty()) {
+        // No entry can carry a refused name.
+        if (value) *value = defaultText;
+        return 0;
+    }
     DWORD n = GetPrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexDefault.c_str(),
-                                       buffer.data(), kCapacity, filePath_.c_str());
-    // Text that cannot be deciphered (empty, bad length, too long) reads as empty.
-    std::string plain;
-    DesDecryptText(buffer.data(), &plain);
-    if (value) *value = plain;
+                                       buffer.data(), kReadCapacity, filePath_.c_str());
+    if (value) *value = ReadBack(buffer.data());
     return n;
 }
 
 int CCryptIniOperate::WriteString(const std::string& section, const std::string& key,
                                   const std::string& value) {
-    std::string hexSection = Encipher(section);
-    std::string hexKey = Encipher(key);
+    std::string hexSection = EncipherName(section);
+    std::string hexKey = EncipherName(key);
     std::string hexValue = Encipher(value);
+    // A value ReadString would not give back as written (too long for its
+    // reader, too long to encipher, a trailing tab, a zero byte) is refused,
+    // and the stored value stays as it was.
+    if (hexSection.empty() || hexKey.empty() || ReadBack(hexValue) != value) return 0;
     return WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexValue.c_str(),
                                       filePath_.c_str());
 }
 
-bool CCryptIniOperate::ReadLongString(const std::string& section, const std::string& key, std::string* value) {
-    std::string hexSection = Encipher(section);
-    std::string hexKey = Encipher(key);
-    // A read that fills the buffer is repeated with a larger one.
+namespace {
+
+// The stored text of the entry, read whole; FALSE when there is none. A
+// read that fills the buffer is repeated with a larger one.
+bool ReadRawValue(const std::string& hexSection, const std::string& hexKey, const std::string& file,
+                  std::string* raw) {
+    static const char kAbsent[] = "\x01";  // no hex text looks like this
     std::vector<char> buffer;
     for (DWORD capacity = 4096;; capacity *= 4) {
         buffer.assign(capacity, 0);
-        DWORD n = GetPrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), "", buffer.data(), capacity,
-                                           filePath_.c_str());
+        DWORD n = GetPrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), kAbsent, buffer.data(), capacity,
+                                           file.c_str());
         if (n + 1 < capacity || capacity >= (1u << 28)) break;
     }
+    if (std::string(buffer.data()) == kAbsent) return false;
+    *raw = buffer.data();
+    return true;
+}
+
+}  // namespace
+
+bool CCryptIniOperate::ReadLongString(const std::string& section, const std::string& key, std::string* value) {
+    std::string hexSection = EncipherName(section);
+    std::string hexKey = EncipherName(key);
+    std::string raw;
+    if (hexSection.empty() || hexKey.empty() || !ReadRawValue(hexSection, hexKey, filePath_, &raw)) {
+        if (value) value->clear();
+        return true;  // no such entry: a missing value reads as empty
+    }
     std::string plain;
-    bool ok = buffer[0] == '\0' || DesDecryptLongText(buffer.data(), &plain);
+    bool ok = raw.empty() || DesDecryptLongText(raw, &plain);
     if (value) *value = plain;
     return ok;
 }
 
 int CCryptIniOperate::WriteLongString(const std::string& section, const std::string& key,
                                       const std::string& value) {
+    std::string hexSection = EncipherName(section);
+    std::string hexKey = EncipherName(key);
     std::string hexValue;
     DesEncryptLongText(value, &hexValue);
-    return WritePrivateProfileStringA(Encipher(section).c_str(), Encipher(key).c_str(), hexValue.c_str(),
-                                      filePath_.c_str());
+    // The same rule as for WriteString, with ReadLongString as the reader.
+    std::string readBack;
+    if (!hexValue.empty() && !DesDecryptLongText(hexValue, &readBack)) return 0;
+    if (hexSection.empty() || hexKey.empty() || readBack != value) return 0;
+
+    // The profile reader has a line limit of its own (Wine's reads no value
+    // of 32 K characters back): the value is read back, and one that does not
+    // come back is replaced by what was stored before.
+    std::string previous;
+    const bool hadValue = ReadRawValue(hexSection, hexKey, filePath_, &previous);
+    if (!WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexValue.c_str(), filePath_.c_str())) {
+        return 0;
+    }
+    std::string stored;
+    if (ReadLongString(section, key, &stored) && stored == value) return 1;
+    WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hadValue ? previous.c_str() : nullptr,
+                               filePath_.c_str());
+    return 0;
 }
 
 unsigned long CCommonIniOperate::GetValue(const std::string& section, const std::string& key,

@@ -1,41 +1,14 @@
 #include "picture.h"
 
-#include <cstring>
 #include <vector>
 
-#include "shell_open.h"
-
-namespace {
-
-// A stream over a copy of the bytes, freed with the stream.
-IStream* StreamOverCopy(const void* bytes, size_t size) {
-    HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
-    if (!block) return nullptr;
-    void* target = ::GlobalLock(block);
-    if (!target) {
-        ::GlobalFree(block);
-        return nullptr;
-    }
-    std::memcpy(target, bytes, size);
-    ::GlobalUnlock(block);
-    IStream* stream = nullptr;
-    if (FAILED(::CreateStreamOnHGlobal(block, TRUE, &stream))) {
-        ::GlobalFree(block);
-        return nullptr;
-    }
-    return stream;
-}
-
-}  // namespace
+#include "window/shell_open.h"
 
 BOOL CPicture::LoadFromBytes(const void* bytes, size_t size) {
     Free();
     if (!bytes || size == 0 || size > kMaxBytes) return FALSE;
-    IStream* stream = StreamOverCopy(bytes, size);
-    if (!stream) return FALSE;
-    std::unique_ptr<Gdiplus::Bitmap> image(Gdiplus::Bitmap::FromStream(stream));
-    stream->Release();
-    if (!image || image->GetLastStatus() != Gdiplus::Ok || image->GetWidth() == 0 || image->GetHeight() == 0) {
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageBytes(bytes, size);
+    if (!image || image->GetWidth() == 0 || image->GetHeight() == 0) {
         return FALSE;
     }
     // Decode now: a picture whose data ends early fails here, not at the

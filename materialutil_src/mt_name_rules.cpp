@@ -2,21 +2,19 @@
 
 #include <windows.h>
 
+#include "file_utils.h"
 #include "text_encoding.h"
 
 namespace {
 
 // The full path in upper-case UTF-16 with "\" separators, "." and ".."
-// resolved and no trailing separator: GBK trail bytes may equal "\" and the
-// file system ignores case.
+// resolved, short aliases replaced by the names they stand for and no
+// trailing separator: GBK trail bytes may equal "\", the file system ignores
+// case, and "EFFECT~1" is the folder "Effect Line" itself.
 std::wstring Canonical(const std::string& path) {
     std::wstring wide = AnsiToWide(path);
     if (wide.empty()) return wide;
-    DWORD size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (size == 0) return std::wstring();
-    std::wstring full(size, L'\0');
-    full.resize(GetFullPathNameW(wide.c_str(), size, &full[0], nullptr));
-    wide = full;
+    wide = LongFullPathW(wide);
     while (!wide.empty() && wide.back() == L'\\') wide.pop_back();
     if (!wide.empty()) CharUpperBuffW(&wide[0], static_cast<DWORD>(wide.size()));
     return wide;

@@ -1,10 +1,13 @@
 #include "mt_removal.h"
 
+#include <algorithm>
+
 #include "file_utils.h"
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
 #include "mt_soft_helper.h"
 #include "pathhelper.h"
+#include "text_encoding.h"
 
 namespace {
 
@@ -16,10 +19,15 @@ bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str
 // plain stem and the place lies inside the settings folder, below every kind
 // folder. Empty otherwise.
 std::string RemovablePlace(const std::string& type, const std::string& name) {
-    if (!IsSafeNameStem(NameStem(name))) return std::string();
+    const std::string stem = NameStem(name);
+    if (!IsSafeNameStem(stem)) return std::string();
     CMtSoftHelper helper;
     std::string place;
     if (!helper.GetInstalledPath(place, type, name)) return std::string();
+    // A stem that is the short alias of a longer name names another entry.
+    if (place.size() <= stem.size() || !IsEntryNamedAsItIs(place.substr(0, place.size() - stem.size() - 1), stem)) {
+        return std::string();
+    }
     const int program = helper.GetProgramCode(type);
     std::string settings;
     if (!helper.GetSettingsFolder(settings, program)) return std::string();
@@ -29,9 +37,17 @@ std::string RemovablePlace(const std::string& type, const std::string& name) {
 
 bool DeleteIfPresent(const std::string& path) { return !EntryExists(path) || DeletePath(path); }
 
-// Deletes every entry of the folder that matches <stem>.*
+// Deletes every entry of the folder whose own name is <stem>.* (the
+// pattern also matches short aliases, which may belong to other names).
 void DeleteStemMatches(const std::string& folder, const std::string& stem) {
+    const std::wstring prefix = AnsiToWide(stem + ".");
     for (const FolderEntry& entry : ListFolder(folder, stem + ".*")) {
+        const std::wstring own = AnsiToWide(entry.name);
+        if (own.size() < prefix.size() || CompareStringOrdinal(own.c_str(), static_cast<int>(prefix.size()),
+                                                               prefix.c_str(), static_cast<int>(prefix.size()),
+                                                               TRUE) != CSTR_EQUAL) {
+            continue;
+        }
         if (IsSafeNameStem(entry.name)) DeletePath(folder + "\\" + entry.name);
     }
 }
@@ -56,7 +72,10 @@ std::vector<std::string> ProtectedSettingsFolders(int programCode, const std::st
         param.SetKind(kind);
         std::string subfolder;
         helper.GetToolFolderName(param, subfolder);
-        if (!subfolder.empty()) folders.push_back(settingsFolder + subfolder);
+        // Many kinds share a folder; each is compared once.
+        if (subfolder.empty()) continue;
+        const std::string folder = settingsFolder + subfolder;
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
     }
     return folders;
 }
@@ -81,7 +100,10 @@ BOOL DeleteListedFiles(const std::string& type, const std::string& name, const s
         // Only an item that resolves to an entry strictly inside the place is
         // deleted, never the place itself.
         const std::string path = place + "\\" + item;
-        if (IsSafeNameStem(item) && IsRemovableBelow(path, place, std::vector<std::string>())) DeleteIfPresent(path);
+        if (IsSafeNameStem(item) && IsEntryNamedAsItIs(place, item) &&
+            IsRemovableBelow(path, place, std::vector<std::string>())) {
+            DeleteIfPresent(path);
+        }
         start = end + 1;
     }
     std::string stem = NameStem(firstItem);

@@ -1,6 +1,7 @@
 #include "pipe_manage.h"
 
-#include <vector>
+#include "process_image.h"
+
 
 namespace {
 
@@ -21,35 +22,6 @@ std::wstring ToWide(LPCTSTR text) {
     wide.resize(length - 1);
     return wide;
 #endif
-}
-
-// The long form of a path, so that a short (8.3) alias and the long name
-// compare equal; the path as given when it cannot be resolved.
-std::wstring LongPath(const std::wstring& path) {
-    DWORD length = GetLongPathNameW(path.c_str(), nullptr, 0);
-    if (length == 0) return path;
-    std::wstring full(length, L'\0');
-    length = GetLongPathNameW(path.c_str(), &full[0], length);
-    if (length == 0 || length >= full.size()) return path;
-    full.resize(length);
-    return full;
-}
-
-bool SamePath(const std::wstring& a, const std::wstring& b) {
-    std::wstring longA = LongPath(a), longB = LongPath(b);
-    return CompareStringOrdinal(longA.c_str(), static_cast<int>(longA.size()), longB.c_str(),
-                                static_cast<int>(longB.size()), TRUE) == CSTR_EQUAL;
-}
-
-std::wstring ProcessImagePath(DWORD processId) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-    if (!process) return std::wstring();
-    std::vector<wchar_t> buffer(32768);
-    DWORD size = static_cast<DWORD>(buffer.size());
-    std::wstring path;
-    if (QueryFullProcessImageNameW(process, 0, buffer.data(), &size)) path.assign(buffer.data(), size);
-    CloseHandle(process);
-    return path;
 }
 
 class HandleLock {
@@ -109,6 +81,9 @@ bool CPipeManage::IsOpen() const {
 }
 
 int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback) {
+    if (reader_ && WaitForSingleObject(reader_, 0) == WAIT_OBJECT_0 && !IsOpen()) {
+        Close();  // a reader that stopped by itself (its server went) leaves a closed channel
+    }
     if (IsOpen() || reader_) return 1;
     if (mode != kPipeModeServer && mode != kPipeModeClient) return 1;
     if (!pipeName || !*pipeName) return 1;
@@ -394,5 +369,5 @@ std::wstring CPipeManage::PeerImagePath() const {
 bool CPipeManage::PeerAccepted() const {
     if (expectedPeer_.empty()) return true;
     std::wstring peer = PeerImagePath();
-    return !peer.empty() && SamePath(peer, expectedPeer_);
+    return !peer.empty() && SameFilePath(peer, expectedPeer_);
 }

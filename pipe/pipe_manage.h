@@ -57,7 +57,8 @@ public:
     void SetExpectedPeer(LPCTSTR imagePath);
 
     // 0 when the server end was created or the client connected, and the
-    // reader started; 1 when the channel is open already, the mode is not
+    // reader started; 1 when the channel is open already (one whose reader
+    // stopped by itself counts as closed), the mode is not
     // kPipeModeServer or kPipeModeClient, or the pipe cannot be created or
     // reached (a client also when its server is not the expected peer).
     // The callback may be null: the reader then reads nothing.

@@ -1,6 +1,7 @@
 #include "zip_utils.h"
 
 #include <unzip.h>
+#include <zlib.h>
 
 #include <cwctype>
 
@@ -144,6 +145,7 @@ BOOL CZipArchive::Open(const std::string& archivePath) {
         unz64_file_pos position;
         unzGetFilePos64(file, &position);
         entry.unpackedSize = info.uncompressed_size;
+        entry.crc = info.crc & 0xFFFFFFFFul;
         entry.directoryOffset = position.pos_in_zip_directory;
         entry.entryNumber = position.num_of_file;
         entries.push_back(entry);
@@ -235,6 +237,11 @@ BOOL CZipArchive::UnpackEntryTo(int index, const std::string& destination) {
         return FALSE;
     }
     bool ok = true;
+    // minizip checks the CRC only when the data reaches the recorded size, so
+    // an entry that ends early would pass: the size and the CRC are checked
+    // here on what was written.
+    unsigned long long total = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     char buffer[64 * 1024];
     for (;;) {
         int read = unzReadCurrentFile(file, buffer, sizeof buffer);
@@ -245,7 +252,10 @@ BOOL CZipArchive::UnpackEntryTo(int index, const std::string& destination) {
             ok = false;
             break;
         }
+        total += static_cast<unsigned long long>(read);
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(read));
     }
+    if (total != entry.unpackedSize || (crc & 0xFFFFFFFFul) != entry.crc) ok = false;
     if (unzCloseCurrentFile(file) != UNZ_OK) ok = false;  // CRC mismatch
     if (!CloseHandle(out)) ok = false;
     if (!ok) DeleteFileW(target.c_str());

@@ -53,7 +53,8 @@ public:
 
     // Unpacks a safe entry to the path, which must lie inside the base
     // folder; missing folders are created. A folder entry creates the
-    // folder. A file whose data fails its check is removed again.
+    // folder. A file whose data fails its check (the bytes written must be
+    // the recorded size, with the recorded CRC) is removed again.
     BOOL UnpackEntryTo(int index, const std::string& destination);
     // The same, to the base folder and the entry's own relative path.
     BOOL UnpackEntry(int index);
@@ -68,6 +69,7 @@ private:
         unsigned long long directoryOffset = 0;
         unsigned long long entryNumber = 0;
         unsigned long long unpackedSize = 0;
+        unsigned long crc = 0;  // the recorded CRC-32 of the unpacked data
     };
 
     void* handle_;  // minizip's unzFile

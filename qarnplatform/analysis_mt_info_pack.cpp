@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 
 #include "file_utils.h"
 #include "message_box_hook.h"
@@ -27,28 +29,6 @@ size_t LastSeparator(const std::string& path) {
     return last;
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-    std::wstring wa = AnsiToWide(a);
-    std::wstring wb = AnsiToWide(b);
-    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
-                                TRUE) == CSTR_EQUAL;
-}
-
-// The folder's entry whose name equals the name as the file system compares
-// names. FALSE when there is none or the folder cannot be listed.
-// The folder is given with its trailing "\\" (or empty: the current folder).
-bool FindExisting(const std::string& folder, const std::string& name, std::string& existing, bool& isFolder) {
-    const std::string listed = folder.empty() ? std::string(".") : folder.substr(0, folder.size() - 1);
-    for (const FolderEntry& entry : ListFolder(listed)) {
-        if (SameNameIgnoringCase(entry.name, name)) {
-            existing = entry.name;
-            isFolder = entry.isFolder;
-            return true;
-        }
-    }
-    return false;
-}
-
 int NextNumber(const std::string& existing) {
     size_t open = existing.find('(');
     size_t close = existing.rfind(')');
@@ -64,11 +44,6 @@ std::string NumberedName(const std::string& name, bool isFolder, int number) {
     if (isFolder || dot == std::string::npos) return name.substr(0, name.find('(')) + suffix;
     std::string stem = name.substr(0, dot);
     return stem.substr(0, stem.find('(')) + suffix + name.substr(dot);
-}
-
-std::string LastComponent(const std::string& path) {
-    size_t separator = LastSeparator(path);
-    return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string WithBackslashes(std::string path) {
@@ -99,31 +74,56 @@ BOOL UnzipAll(const std::string& archivePath, const std::string& folder) {
     return TRUE;
 }
 
-std::string UniquePath(const std::string& path) {
-    std::string current = path;
+namespace {
+
+// The first free name of the walk name -> name(n) -> ..., each step counting
+// on from the number of the entry in the way. Every name an entry answers
+// to is taken, its short alias too: "EFFE~F0Q" is the folder "Effect Line",
+// and writing under the alias would write into that folder. The names come
+// from one listing; a candidate the listing does not hold is confirmed with
+// the file system before it is handed out. Empty when no free name is found.
+std::string FreeName(const std::string& folder, const std::string& name, CFolderNames& taken) {
+    std::string current = name;
     for (int tries = 0; tries < kMaxFreeNameTries; ++tries) {
-        // The file system compares names without case as the listing does;
-        // asking it first spares a listing of the whole folder for every
-        // top-level name of a large package.
-        if (GetFileAttributesA(current.c_str()) == INVALID_FILE_ATTRIBUTES) return current;
-        size_t separator = LastSeparator(current);
-        std::string folder = separator == std::string::npos ? std::string() : current.substr(0, separator + 1);
-        std::string name = separator == std::string::npos ? current : current.substr(separator + 1);
-        std::string existing;
         bool isFolder = false;
-        if (!FindExisting(folder, name, existing, isFolder)) return current;
-        current = folder + NumberedName(name, isFolder, NextNumber(existing));
+        std::string own;
+        if (!taken.Find(current, &isFolder, &own)) {
+            const std::string path = folder.empty() ? current : folder + "\\" + current;
+            const DWORD attributes = GetFileAttributesA(path.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES) return current;
+            isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+            own = current;
+            taken.Add(current, isFolder);
+        }
+        current = NumberedName(current, isFolder, NextNumber(own));
     }
     return std::string();
+}
+
+}  // namespace
+
+std::string UniquePath(const std::string& path) {
+    size_t separator = LastSeparator(path);
+    const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator);
+    const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;  // spares the listing
+    CFolderNames taken(folder.empty() ? std::string(".") : folder);
+    std::string free = FreeName(folder, name, taken);
+    if (free.empty()) return free;
+    return separator == std::string::npos ? free : folder + "\\" + free;
 }
 
 BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList) {
     CZipArchive archive;
     if (!OpenInto(archive, archivePath, folder)) return FALSE;
 
-    std::string sourceTop;      // the current source top-level name
-    std::string destination;    // where it goes
-    bool listed = false;        // whether destination is in the list yet
+    // The place is listed once; every name handed out joins the list.
+    CFolderNames taken(folder);
+    // A top-level folder keeps the place it was given when its entries are
+    // not all together in the archive; a top-level file is a file of its
+    // own each time and never overwrites an earlier one.
+    std::map<std::string, std::string> folderPlaces;
+    std::set<std::string> listedNames;
     bool wroteAnything = false;
     for (int index = 0; index < archive.GetEntryCount(); ++index) {
         ZipEntryInfo entry;
@@ -134,23 +134,23 @@ BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folde
         std::string top = name.substr(0, slash);
         std::string rest = slash == std::string::npos ? std::string() : name.substr(slash);
         if (entry.isFolder && !rest.empty()) rest += "/";
+        const bool topIsFolder = entry.isFolder || slash != std::string::npos;
 
-        if (destination.empty() || top != sourceTop) {
-            sourceTop = top;
-            std::string free = UniquePath(folder + "\\" + top);
-            if (free.empty()) {
-                destination.clear();
-                continue;
-            }
-            destination = LastComponent(free);
-            listed = false;
+        std::string destination;
+        auto known = topIsFolder ? folderPlaces.find(top) : folderPlaces.end();
+        if (known != folderPlaces.end()) {
+            destination = known->second;
+        } else {
+            destination = FreeName(folder, top, taken);
+            if (destination.empty()) continue;
+            taken.Add(destination, topIsFolder);
+            if (topIsFolder) folderPlaces[top] = destination;
         }
         if (!archive.UnpackEntryTo(index, folder + "\\" + destination + WithBackslashes(rest))) continue;
         wroteAnything = true;
-        if (!listed) {
+        if (listedNames.insert(destination).second) {
             if (!fileList.empty()) fileList += ":";
             fileList += destination;
-            listed = true;
         }
     }
     return wroteAnything ? TRUE : FALSE;
@@ -191,6 +191,10 @@ BOOL CAnalysisMtInfoPack::ParseName() {
 
 BOOL CAnalysisMtInfoPack::UnzipToFolder() {
     if (!FileExists(packagePath_)) return FALSE;
+    // A package named as the short alias of another entry would unpack into it.
+    std::string target = targetFolder_;
+    while (!target.empty() && target.back() == '\\') target.pop_back();
+    if (!IsEntryNamedAsItIs(target, packageName_)) return FALSE;
     targetFolder_ += packageName_;
     if (!UnzipAll(packagePath_, targetFolder_)) return FALSE;
     unpackedFolder_ = targetFolder_;

@@ -19,14 +19,19 @@ BOOL UnzipAll(const std::string& archivePath, const std::string& folder);
 
 // Unpacks an inner package into the folder; a top-level folder or file that
 // would collide with an existing entry (compared without regard to case, as
-// the file system does) gets a free numbered name. Appends to fileList the
-// top-level names written, joined with ":". FALSE when the archive cannot be
-// opened or read, or when nothing at all could be written.
+// the file system does, and with every entry's short alias too) gets a free
+// numbered name. A top-level folder whose entries are spread over the archive
+// stays one folder; a top-level file that comes again gets a name of its own.
+// Appends to fileList the top-level names written, joined with ":". FALSE
+// when the archive cannot be opened or read, or when nothing at all could be
+// written.
 BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList);
 
 // The path itself when its last component is free in its folder, else the
 // first free numbered variant: brush -> brush(1) -> brush(2), brush.ini ->
-// brush(1).ini. Empty when no free name is found.
+// brush(1).ini. A name taken under any name (an entry's short alias too) is
+// not free. The folder is listed at most once. Empty when no free name is
+// found.
 std::string UniquePath(const std::string& path);
 
 class CAnalysisMtInfoPack {

@@ -29,13 +29,7 @@ std::vector<CUlDHtmlDialog::PageMethod> CUCourseNagWwbDlg::GetPageMethods() {
 
 LRESULT CUCourseNagWwbDlg::RequestPayPoints(const std::string& id, const std::string& points) {
     if (points == "0") return 0;
-    // Without the main window nobody takes the points: the tutorial stays shut.
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
-    tagPayPointsRequest request;
-    request.id = id;
-    request.kind = "course";
-    request.points = std::atoi(points.c_str());
-    return ::SendMessageA(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForCourse, reinterpret_cast<LPARAM>(&request));
+    return SendPayPointsRequest(requestWnd_, kPayForCourse, id, std::atoi(points.c_str()));
 }
 
 void CUCourseNagWwbDlg::openDetailPage(const std::string& fields) {

@@ -50,6 +50,36 @@ SIZE MeasureLines(HDC dc, const std::vector<std::string>& lines) {
     return total;
 }
 
+// The pixels of the picture, stretched to width x height, whose alpha is at
+// least half, as a region (null when there are none).
+HRGN RegionOfOpaquePixels(Gdiplus::Bitmap* picture, int width, int height) {
+    Gdiplus::Bitmap scaled(width, height, PixelFormat32bppARGB);
+    {
+        Gdiplus::Graphics graphics(&scaled);
+        graphics.DrawImage(picture, 0, 0, width, height);
+    }
+    HRGN shape = nullptr;
+    for (int y = 0; y < height; ++y) {
+        int x = 0;
+        while (x < width) {
+            Gdiplus::Color colour;
+            while (x < width && (scaled.GetPixel(x, y, &colour), colour.GetA() < 128)) ++x;
+            int start = x;
+            while (x < width && (scaled.GetPixel(x, y, &colour), colour.GetA() >= 128)) ++x;
+            if (x > start) {
+                HRGN run = ::CreateRectRgn(start, y, x, y + 1);
+                if (!shape) {
+                    shape = run;
+                } else {
+                    ::CombineRgn(shape, shape, run, RGN_OR);
+                    ::DeleteObject(run);
+                }
+            }
+        }
+    }
+    return shape;
+}
+
 HWND CreateObjectWindow(CWnd* object, DWORD exStyle, const char* className, const char* title, DWORD style,
                         const RECT& rect, HWND parent) {
     HWND hwnd = ::CreateWindowExA(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
@@ -101,9 +131,23 @@ BOOL CCustomArrowTip::Create() {
     if (m_hWnd) return TRUE;
     if (!EnsureClass(kArrowTipClass, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)))) return FALSE;
     RECT rect = {0, 0, windowRect_.right - windowRect_.left, windowRect_.bottom - windowRect_.top};
-    HWND owner = owner_ ? owner_->m_hWnd : nullptr;
-    if (!CreateObjectWindow(this, 0, kArrowTipClass, " ITS ME ARROW ", WS_POPUP, rect, owner)) return FALSE;
-    if (backgroundPng_) return TRUE;
+    // A topmost tool window of its own rather than a popup owned by the
+    // owner: the program's dialogs are layered windows, and Wine keeps the
+    // owned popups of a layered window under it, out of sight. The owner
+    // hides the tip when it is deactivated and destroys it when it closes.
+    if (!CreateObjectWindow(this, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kArrowTipClass,
+                            " ITS ME ARROW ", WS_POPUP, rect, nullptr)) {
+        return FALSE;
+    }
+    if (backgroundPng_) {
+        if (auto picture = LoadImageResource(backgroundPng_, "PNG")) {
+            // The picture's see-through parts are cut away, so its corners
+            // and arrow show what lies under the tip.
+            HRGN shape = RegionOfOpaquePixels(picture.get(), rect.right, rect.bottom);
+            if (shape && !::SetWindowRgn(m_hWnd, shape, TRUE)) ::DeleteObject(shape);
+        }
+        return TRUE;
+    }
 
     HRGN arrow = ::CreatePolygonRgn(arrow_, 3, WINDING);
     HRGN body = ::CreateRoundRectRgn(textRect_.left, textRect_.top, textRect_.right, textRect_.bottom, corner_.cx,

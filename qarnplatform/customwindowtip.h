@@ -28,8 +28,9 @@ public:
     // Replaces the texts and their positions; empty input changes nothing.
     void SetTexts(const std::vector<std::string>& texts, const std::vector<POINT>& positions);
 
-    // Creates the hidden popup, owned by the owner window. FALSE when the
-    // window cannot be made.
+    // Creates the hidden popup (a topmost tool window that never takes the
+    // activation; its owner hides it when deactivated). FALSE when the window
+    // cannot be made.
     BOOL Create();
     // Moves the tip so that its arrow points at (x, y) of the owner's client
     // area.

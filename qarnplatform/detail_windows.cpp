@@ -37,65 +37,57 @@ void CDetailContainerDlg::OnContentNavigated() {
     if (titleWnd_) ::SendMessageA(titleWnd_, WM_SET_FRAME_TITLE, reinterpret_cast<WPARAM>(title.c_str()), 0);
 }
 
+void CDetailContainerDlg::CreateContentPage() {
+    if (GetContentPage()) return;
+    std::unique_ptr<CUlNagWebDlg> page = MakePage();
+    page->SetPageUrl(url_);
+    AdoptContentPage(std::move(page));
+}
+
+LRESULT CDetailContainerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = CUlWebCtDlg::WindowProc(message, wParam, lParam);
+    if (message == WM_CONTENT_PAGE_EVENT && wParam == kPageDocumentComplete) OnContentNavigated();
+    return result;
+}
+
 CMaterialDetailDlg::CMaterialDetailDlg(HWND parent)
     : CDetailContainerDlg(IDD_MATERIAL_DETAIL_CONTAINER, parent, false) {}
 
-void CMaterialDetailDlg::CreateContentPage() {
-    if (GetContentPage()) return;
-    std::unique_ptr<CUlNagWebDlg> page(new CMtDetailNagWebDlg(m_hWnd));
-    page->SetPageUrl(url_);
-    AdoptContentPage(std::move(page));
+std::unique_ptr<CUlNagWebDlg> CMaterialDetailDlg::MakePage() {
+    return std::unique_ptr<CUlNagWebDlg>(new CMtDetailNagWebDlg(m_hWnd));
 }
 
 CCourseDetailDlg::CCourseDetailDlg(HWND parent) : CDetailContainerDlg(IDD_COURSE_DETAIL_CONTAINER, parent, true) {}
 
-void CCourseDetailDlg::CreateContentPage() {
-    if (GetContentPage()) return;
-    std::unique_ptr<CUlNagWebDlg> page(new CCrDetailNagWebDlg(m_hWnd));
-    page->SetPageUrl(url_);
-    AdoptContentPage(std::move(page));
+std::unique_ptr<CUlNagWebDlg> CCourseDetailDlg::MakePage() {
+    return std::unique_ptr<CUlNagWebDlg>(new CCrDetailNagWebDlg(m_hWnd));
 }
 
-namespace {
+CDetailFrameDlg::CDetailFrameDlg(UINT templateId, HWND parent) : CUlBorderDlg(templateId, parent) {
+    SetFrameSize(kDetailFrameWidth, kDetailFrameHeight);
+}
 
-// Frame content: a detail container of the frame's address, titled through
-// the frame.
-template <typename Container>
-BOOL CreateDetailContent(CUlBorderDlg* frame, const std::string& url, std::unique_ptr<CWnd>* content) {
-    std::unique_ptr<Container> container(new Container(frame->m_hWnd));
-    container->SetUrl(url);
-    container->SetTitleWnd(frame->m_hWnd);
+BOOL CDetailFrameDlg::CreateContentPage() {
+    SetFrameSize(kDetailFrameWidth, kDetailFrameHeight);
+    if (GetContentWindow()) return TRUE;
+    std::unique_ptr<CDetailContainerDlg> container = MakeContainer();
+    container->SetUrl(url_);
+    container->SetTitleWnd(m_hWnd);
     if (!container->Create()) return FALSE;
-    *content = std::move(container);
+    SetContentWindow(std::move(container));
     return TRUE;
 }
 
-}  // namespace
+CMtDetailMainDlg::CMtDetailMainDlg(HWND parent) : CDetailFrameDlg(IDD_MT_DETAIL_FRAME, parent) {}
 
-CMtDetailMainDlg::CMtDetailMainDlg(HWND parent) : CUlBorderDlg(IDD_MT_DETAIL_FRAME, parent) {
-    SetFrameSize(kDetailFrameWidth, kDetailFrameHeight);
+std::unique_ptr<CDetailContainerDlg> CMtDetailMainDlg::MakeContainer() {
+    return std::unique_ptr<CDetailContainerDlg>(new CMaterialDetailDlg(m_hWnd));
 }
 
-BOOL CMtDetailMainDlg::CreateContentPage() {
-    SetFrameSize(kDetailFrameWidth, kDetailFrameHeight);
-    if (GetContentWindow()) return TRUE;
-    std::unique_ptr<CWnd> content;
-    if (!CreateDetailContent<CMaterialDetailDlg>(this, url_, &content)) return FALSE;
-    SetContentWindow(std::move(content));
-    return TRUE;
-}
+CCourseDetailMainDlg::CCourseDetailMainDlg(HWND parent) : CDetailFrameDlg(IDD_CR_DETAIL_FRAME, parent) {}
 
-CCourseDetailMainDlg::CCourseDetailMainDlg(HWND parent) : CUlBorderDlg(IDD_CR_DETAIL_FRAME, parent) {
-    SetFrameSize(kDetailFrameWidth, kDetailFrameHeight);
-}
-
-BOOL CCourseDetailMainDlg::CreateContentPage() {
-    SetFrameSize(kDetailFrameWidth, kDetailFrameHeight);
-    if (GetContentWindow()) return TRUE;
-    std::unique_ptr<CWnd> content;
-    if (!CreateDetailContent<CCourseDetailDlg>(this, url_, &content)) return FALSE;
-    SetContentWindow(std::move(content));
-    return TRUE;
+std::unique_ptr<CDetailContainerDlg> CCourseDetailMainDlg::MakeContainer() {
+    return std::unique_ptr<CDetailContainerDlg>(new CCourseDetailDlg(m_hWnd));
 }
 
 DetailWindowOpener SetDetailWindowOpener(DetailWindowOpener opener) {

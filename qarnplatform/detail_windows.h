@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ul_border_dlg.h"
@@ -34,12 +35,18 @@ public:
 
 protected:
     CDetailContainerDlg(UINT templateId, HWND parent, bool alwaysSendTitle);
+    // The detail page of the kind, a child of the container.
+    virtual std::unique_ptr<CUlNagWebDlg> MakePage() = 0;
+    // The page gets the container's address.
+    void CreateContentPage() override;
     void OnContentNavigated() override;
-
-    std::string url_;
-    HWND titleWnd_ = nullptr;
+    // The title again once the document is complete: a browser often knows
+    // it only then.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    std::string url_;
+    HWND titleWnd_ = nullptr;
     bool alwaysSendTitle_;
 };
 
@@ -48,7 +55,7 @@ public:
     explicit CMaterialDetailDlg(HWND parent);
 
 protected:
-    void CreateContentPage() override;
+    std::unique_ptr<CUlNagWebDlg> MakePage() override;
 };
 
 class CCourseDetailDlg : public CDetailContainerDlg {
@@ -56,33 +63,40 @@ public:
     explicit CCourseDetailDlg(HWND parent);
 
 protected:
-    void CreateContentPage() override;
+    std::unique_ptr<CUlNagWebDlg> MakePage() override;
 };
 
-// The frames. The opener sets the address and runs the frame modally; the
-// close button ends it with IDOK.
-class CMtDetailMainDlg : public CUlBorderDlg {
+// The frames: 892 x 568 pixels, a detail container of the frame's address
+// inside, titled through the frame. The opener sets the address and runs
+// the frame modally; the close button ends it with IDOK.
+class CDetailFrameDlg : public CUlBorderDlg {
+public:
+    void SetUrl(const std::string& url) { url_ = url; }
+
+protected:
+    CDetailFrameDlg(UINT templateId, HWND parent);
+    // The container of the kind, a child of the frame.
+    virtual std::unique_ptr<CDetailContainerDlg> MakeContainer() = 0;
+    BOOL CreateContentPage() override;
+
+private:
+    std::string url_;
+};
+
+class CMtDetailMainDlg : public CDetailFrameDlg {
 public:
     explicit CMtDetailMainDlg(HWND parent = nullptr);
-    void SetUrl(const std::string& url) { url_ = url; }
 
 protected:
-    BOOL CreateContentPage() override;
-
-private:
-    std::string url_;
+    std::unique_ptr<CDetailContainerDlg> MakeContainer() override;
 };
 
-class CCourseDetailMainDlg : public CUlBorderDlg {
+class CCourseDetailMainDlg : public CDetailFrameDlg {
 public:
     explicit CCourseDetailMainDlg(HWND parent = nullptr);
-    void SetUrl(const std::string& url) { url_ = url; }
 
 protected:
-    BOOL CreateContentPage() override;
-
-private:
-    std::string url_;
+    std::unique_ptr<CDetailContainerDlg> MakeContainer() override;
 };
 
 enum DetailKind { kMaterialDetail, kCourseDetail };

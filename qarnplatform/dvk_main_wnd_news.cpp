@@ -1,21 +1,14 @@
 // The main window's news ticker: the label at the bottom left shows one
-// item at a time; the list is fetched at start and every ten minutes.
+// item at a time; the list is fetched at start and every ten minutes. The
+// label and the news area open addresses through the one shell opener,
+// which takes web addresses only.
 #include "dvk_main_wnd.h"
 #include "interface.h"
 #include "main_wnd_ids.h"
-#include "shell_open.h"
-
-namespace {
-
-// Every address the label opens goes through the one opener, which takes
-// web addresses only.
-void OpenLabelAddress(const std::string& address) { OpenWebAddress(address); }
-
-}  // namespace
+#include "window/shell_open.h"
 
 void CDVKMainWnd::InitNewsLabel() {
     newsLabel_.SubclassDlgItem(IDC_MW_NEWS, this);
-    CLabel::SetLinkOpener(&OpenLabelAddress);
     newsLabel_.SetFontUnderline(TRUE).SetLink(TRUE, FALSE).SetLinkCursor(nullptr);
     newsLabel_.SetText(WrapText(welcomeText_, 20));
     newsLabel_.SetLinkUrl(CInterface::GetConfigValue("TOVEMAR", "TOVEMAR"));

@@ -6,7 +6,7 @@
 #include "material_managers.h"
 #include "material_web_dlg.h"
 #include "private_messages.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "umessageboxex.h"
 
 CDVKMainWnd::ProgramState& CDVKMainWnd::StateOf(int code) { return code == SabloProgram().code ? sablo_ : penrik_; }

@@ -6,7 +6,7 @@
 
 #include "picture.h"
 #include "private_messages.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 
 namespace {
 

@@ -2,7 +2,13 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "crypt_ini.h"
@@ -18,21 +24,6 @@ const char kFormHeader[] = "Content-Type:application/x-www-form-urlencoded";
 // Replies are small XML documents; a larger length is a broken or hostile
 // server, not something to allocate for.
 constexpr unsigned long kMaxReplyBytes = 16 * 1024 * 1024;
-
-class InternetHandle {
-public:
-    explicit InternetHandle(HINTERNET handle) : handle_(handle) {}
-    ~InternetHandle() {
-        if (handle_) InternetCloseHandle(handle_);
-    }
-    InternetHandle(const InternetHandle&) = delete;
-    InternetHandle& operator=(const InternetHandle&) = delete;
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    HINTERNET handle_;
-};
 
 struct ParsedUrl {
     std::string host;
@@ -70,6 +61,95 @@ void ApplyTimeouts(HINTERNET handle) {
     InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
 }
 
+// The time-outs apply per read, and Wine's WinINet ignores the connect
+// time-out: a server sending a byte at a time or dropping connection
+// attempts would hold a request for as long as it likes. A whole request
+// ends within the sum of the configured time-outs.
+DWORD OverallDeadlineMs() {
+    const RequestTimeouts timeouts = GetRequestTimeouts();
+    const unsigned long long sum = static_cast<unsigned long long>(timeouts.connectMs) + timeouts.sendMs +
+                                   timeouts.receiveMs;
+    return sum >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(sum);
+}
+
+// One request, shared by the caller and the thread that makes the blocking
+// calls; whichever is done with it last frees it. The caller that stops
+// waiting closes the handles, which ends the blocked call; only this object
+// closes them, once.
+class RequestRun {
+public:
+    // Keeps the handle for closing; FALSE (and the handle closed) when the
+    // caller has stopped waiting.
+    bool Keep(HINTERNET handle) {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (abandoned_) {
+            if (handle) InternetCloseHandle(handle);
+            return false;
+        }
+        if (handle) handles_.push_back(handle);
+        return handle != nullptr;
+    }
+    bool Abandoned() {
+        std::lock_guard<std::mutex> hold(lock_);
+        return abandoned_;
+    }
+    void Finish(int result, const std::string& reply) {
+        std::lock_guard<std::mutex> hold(lock_);
+        CloseHandles();
+        result_ = result;
+        reply_ = reply;
+        done_ = true;
+        finished_.notify_all();
+    }
+    // Waits up to the deadline; FALSE when it passed (the handles are then
+    // closed and the run's outcome is dropped).
+    bool Wait(DWORD deadlineMs, int* result, std::string* reply) {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (!finished_.wait_for(hold, std::chrono::milliseconds(deadlineMs), [this] { return done_; })) {
+            abandoned_ = true;
+            CloseHandles();
+            return false;
+        }
+        *result = result_;
+        *reply = reply_;
+        return true;
+    }
+
+private:
+    void CloseHandles() {
+        // Children first; closing the session alone would close them too.
+        for (auto handle = handles_.rbegin(); handle != handles_.rend(); ++handle) InternetCloseHandle(*handle);
+        handles_.clear();
+    }
+
+    std::mutex lock_;
+    std::condition_variable finished_;
+    std::vector<HINTERNET> handles_;
+    bool abandoned_ = false;
+    bool done_ = false;
+    int result_ = 0;
+    std::string reply_;
+};
+
+// Runs the blocking work on a thread of its own and waits for it up to the
+// overall deadline. The work reports through run.Finish.
+int RunWithinDeadline(const std::function<void(RequestRun&)>& work, std::string* reply) {
+    auto run = std::make_shared<RequestRun>();
+    try {
+        std::thread([run, work] { work(*run); }).detach();
+    } catch (...) {
+        return 0;  // no thread to run it on
+    }
+    int result = 0;
+    std::string text;
+    if (!run->Wait(OverallDeadlineMs(), &result, &text)) {
+        OutputDebugStringA("请求超时\r\n");
+        return 0;
+    }
+    if (result == 1 && reply) *reply = text;
+    return result;
+}
+
 // Reads exactly length bytes; false when the connection ends early.
 bool ReadWholeBody(HINTERNET request, unsigned long length, std::vector<char>* body) {
     body->assign(length + 1, '\0');
@@ -81,6 +161,52 @@ bool ReadWholeBody(HINTERNET request, unsigned long length, std::vector<char>* b
         total += read;
     }
     return true;
+}
+
+// The POST itself, on the run's thread.
+void PostOnRun(RequestRun& run, const ParsedUrl& parsed, const std::string& body) {
+    HINTERNET session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!run.Keep(session)) return run.Finish(0, std::string());
+    ApplyTimeouts(session);
+    HINTERNET connection = InternetConnectA(session, parsed.host.c_str(), parsed.port, nullptr, nullptr,
+                                            INTERNET_SERVICE_HTTP, 0, 0);
+    if (!run.Keep(connection)) return run.Finish(0, std::string());
+    // A redirect is not followed: a reply comes from the configured address
+    // or the request fails.
+    HINTERNET request = HttpOpenRequestA(connection, "POST", parsed.path.c_str(), "HTTP/1.0", nullptr, nullptr,
+                                         INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD |
+                                             INTERNET_FLAG_NO_AUTO_REDIRECT,
+                                         0);
+    if (!run.Keep(request)) return run.Finish(0, std::string());
+    ApplyTimeouts(request);
+    if (!HttpSendRequestA(request, kFormHeader, static_cast<DWORD>(sizeof kFormHeader - 1),
+                          const_cast<char*>(body.data()), static_cast<DWORD>(body.size()))) {
+        OutputDebugStringA("网络有故障，无法连接到远程服务器\r\n");
+        return run.Finish(0, std::string());
+    }
+    if (run.Abandoned()) return;
+
+    // An error page or a redirect is not a reply of the service.
+    DWORD status = 0;
+    DWORD size = sizeof status;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+        status != HTTP_STATUS_OK) {
+        return run.Finish(0, std::string());
+    }
+    char lengthText[512] = {};
+    size = sizeof lengthText - 1;
+    if (!HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, lengthText, &size, nullptr)) {
+        return run.Finish(0, std::string());
+    }
+    char* end = nullptr;
+    unsigned long length = std::strtoul(lengthText, &end, 10);
+    if (end == lengthText || *end != '\0' || lengthText[0] == '-' || length > kMaxReplyBytes) {
+        return run.Finish(0, std::string());
+    }
+
+    std::vector<char> text;
+    if (!ReadWholeBody(request, length, &text)) return run.Finish(0, std::string());
+    run.Finish(1, text.data());  // up to the first zero byte
 }
 
 }  // namespace
@@ -123,40 +249,7 @@ int CInterface::PostRequest(const std::string& url, const std::string& body, std
         OutputDebugStringA("URL语法有错");
         return 0;
     }
-    InternetHandle session(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (!session) return 0;
-    ApplyTimeouts(session.get());
-    InternetHandle connection(InternetConnectA(session.get(), parsed.host.c_str(), parsed.port, nullptr, nullptr,
-                                               INTERNET_SERVICE_HTTP, 0, 0));
-    if (!connection) return 0;
-    InternetHandle request(HttpOpenRequestA(connection.get(), "POST", parsed.path.c_str(), "HTTP/1.0", nullptr,
-                                            nullptr, INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0));
-    if (!request) return 0;
-    ApplyTimeouts(request.get());
-    if (!HttpSendRequestA(request.get(), kFormHeader, static_cast<DWORD>(sizeof kFormHeader - 1),
-                          const_cast<char*>(body.data()), static_cast<DWORD>(body.size()))) {
-        OutputDebugStringA("网络有故障，无法连接到远程服务器\r\n");
-        return 0;
-    }
-
-    // An error page is not a reply of the service.
-    DWORD status = 0;
-    DWORD size = sizeof status;
-    if (!HttpQueryInfoA(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
-        status != HTTP_STATUS_OK) {
-        return 0;
-    }
-    char lengthText[512] = {};
-    size = sizeof lengthText - 1;
-    if (!HttpQueryInfoA(request.get(), HTTP_QUERY_CONTENT_LENGTH, lengthText, &size, nullptr)) return 0;
-    char* end = nullptr;
-    unsigned long length = std::strtoul(lengthText, &end, 10);
-    if (end == lengthText || *end != '\0' || lengthText[0] == '-' || length > kMaxReplyBytes) return 0;
-
-    std::vector<char> text;
-    if (!ReadWholeBody(request.get(), length, &text)) return 0;
-    if (reply) *reply = text.data();  // up to the first zero byte
-    return 1;
+    return RunWithinDeadline([parsed, body](RequestRun& run) { PostOnRun(run, parsed, body); }, reply);
 }
 
 bool CInterface::SyncPost(const std::string& url, const std::string& body, std::string* reply) {
@@ -164,5 +257,11 @@ bool CInterface::SyncPost(const std::string& url, const std::string& body, std::
 }
 
 bool CInterface::CheckConnection(const std::string& url) {
-    return InternetCheckConnectionA(url.c_str(), FLAG_ICC_FORCE_CONNECTION, 0) != FALSE;
+    // The check connects as a request does, within the same deadline.
+    return RunWithinDeadline(
+               [url](RequestRun& run) {
+                   run.Finish(InternetCheckConnectionA(url.c_str(), FLAG_ICC_FORCE_CONNECTION, 0) ? 1 : 0,
+                              std::string());
+               },
+               nullptr) == 1;
 }

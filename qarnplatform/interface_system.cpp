@@ -48,7 +48,11 @@ void CInterface::DeleteFolderTree(const std::string& folder) {
 }
 
 void CInterface::RemoveLocalUser(const std::string& user) {
-    if (IsPlainFolderName(user)) DeleteFolderTree(common::pathhelper::GetUserPrivateFolder(user));
+    // The short alias of another account's folder reaches that folder: only
+    // a name the folder carries itself is this user's.
+    if (IsPlainFolderName(user) && IsEntryNamedAsItIs(common::pathhelper::GetUsersMainFolder(), user)) {
+        DeleteFolderTree(common::pathhelper::GetUserPrivateFolder(user));
+    }
 
     // The user's own entry goes wherever it stands, and a list of any length
     // is read whole, so no other account is lost.

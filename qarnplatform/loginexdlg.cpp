@@ -4,7 +4,7 @@
 #include "interface.h"
 #include "mbcs_text.h"
 #include "resource.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "skin_button.h"
 #include "umessageboxex.h"
 #include "users_list.h"
@@ -17,6 +17,8 @@ constexpr COLORREF kInputHoverBorder = RGB(78, 160, 209);
 constexpr COLORREF kHintGrey = RGB(125, 125, 125);
 // Sent by a window outside the dialog; accepted and ignored.
 constexpr UINT kIgnoredMessage = 0x466;
+// Posted to itself after a tip is shown.
+constexpr UINT kRaiseTipMessage = WM_APP + 0x21;
 
 }  // namespace
 
@@ -235,6 +237,9 @@ void CLoginExDlg::ShowArrowTip(HWND control, UINT textId) {
     tip->ShowWindow(SW_SHOWNA);
     tip->UpdateWindow();
     tip_ = std::move(tip);
+    // Once the click that led here is over (it may raise the dialog), the
+    // tip comes to the top again.
+    PostMessage(kRaiseTipMessage);
 }
 
 void CLoginExDlg::ShowBox(UINT textId) {
@@ -308,6 +313,9 @@ void CLoginExDlg::PaintBackground(HDC dc) {
 }
 
 LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CLoginExDlg*>(self)->PaintBackground(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
     case WM_ASYNC_HTTP_REPLY:
         OnAsyncReply(AsyncReplyFromMessage(wParam, lParam));
@@ -321,26 +329,19 @@ LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case kIgnoredMessage:
         return 0;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        PaintBackground(dc);
-        ::EndPaint(m_hWnd, &paint);
+    case kRaiseTipMessage:
+        if (tip_ && tip_->m_hWnd && tip_->IsWindowVisible()) {
+            // Shown anew: Wine restacks a window when it is mapped.
+            tip_->ShowWindow(SW_HIDE);
+            ::SetWindowPos(tip_->m_hWnd, HWND_TOPMOST, 0, 0, 0, 0,
+                           SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+        }
         return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintBackground(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
+    case WM_ACTIVATE:
+        // The tip floats above every window: it goes when the user turns to
+        // another window.
+        if (LOWORD(wParam) == WA_INACTIVE && tip_ && tip_->m_hWnd) tip_->ShowWindow(SW_HIDE);
+        break;
     default:
         break;
     }

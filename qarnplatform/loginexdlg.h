@@ -38,6 +38,9 @@ public:
     const CCustomArrowTip* GetTip() const { return tip_.get(); }
 
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Busy: the inputs and links are hidden, the buttons disabled and the
+    // animation shown, while a request is on its way.
+    void SetBusy(BOOL busy);
 
 protected:
     BOOL OnInitDialog() override;
@@ -53,7 +56,6 @@ private:
     void DoLogin();
     void OnAsyncReply(const tagAsyncReply* reply);
     void OnOutcome(LoginOutcome outcome);
-    void SetBusy(BOOL busy);
     void ShowArrowTip(HWND control, UINT textId);
     void ShowBox(UINT textId);
     void OpenPage(const char* section, const char* key);

@@ -311,9 +311,12 @@ BOOL CMaterialInetManager::DownloadFile(const CMtDlParam& item, const std::strin
     CInetHandle connection(::InternetConnectA(root.get(), url.host.c_str(), url.port, nullptr, nullptr,
                                               INTERNET_SERVICE_HTTP, 0, 1));
     if (!connection) return FALSE;
+    SetTimeouts(connection.get(), timeoutMs_);
     CInetHandle request(::HttpOpenRequestA(connection.get(), "GET", url.object.c_str(), nullptr, nullptr, nullptr,
                                            INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 2));
     if (!request) return FALSE;
+    // Set on every level: not every WinINet passes them down.
+    SetTimeouts(request.get(), timeoutMs_);
     if (!::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return FALSE;
     // An error page is no package, however long its body.
     if (StatusCode(request.get()) != HTTP_STATUS_OK) return FALSE;

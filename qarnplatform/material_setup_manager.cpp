@@ -300,11 +300,8 @@ void CMaterialSetupManager::Stop() {
     }
     std::vector<HANDLE> running;
     for (const auto& node : nodes) running.push_back(node->thread);
-    bool allEnded = true;
-    for (size_t first = 0; first < running.size(); first += MAXIMUM_WAIT_OBJECTS - 1) {
-        DWORD count = static_cast<DWORD>(std::min<size_t>(running.size() - first, MAXIMUM_WAIT_OBJECTS - 1));
-        if (!WaitAllPumpingSent(&running[first], count, kStopWaitMs)) allEnded = false;
-    }
+    bool allEnded = running.empty() ||
+                    WaitAllPumpingSent(running.data(), static_cast<DWORD>(running.size()), kStopWaitMs);
     if (!allEnded) {
         // A job still at work (a message box waiting for the user, say)
         // finishes on its own later and tells nobody.

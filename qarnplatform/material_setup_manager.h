@@ -57,6 +57,8 @@ public:
     static constexpr DWORD kStopWaitMs = 15000;
 
 protected:
+    // A class that overrides these calls Stop in its own destructor, so
+    // that no thread calls them while it is being destroyed.
     // Creates the job's thread suspended; null when it cannot be made.
     virtual HANDLE CreateJobThread(LPTHREAD_START_ROUTINE proc, void* argument);
     // Whether the queue thread may release waiting jobs in this pass.

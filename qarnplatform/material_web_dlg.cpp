@@ -281,13 +281,7 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
 }
 
 LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
-    // Without the main window nobody takes the points: no download.
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
-    tagPayPointsRequest request;
-    request.id = id;
-    request.kind = "material";
-    request.points = std::atoi(score.c_str());
-    return ::SendMessageA(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, reinterpret_cast<LPARAM>(&request));
+    return SendPayPointsRequest(requestWnd_, kPayForMaterial, id, std::atoi(score.c_str()));
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
@@ -476,6 +470,17 @@ LRESULT CMaterialNagWebDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_MATERIAL_STATUS_CHANGED:
         if (wParam) UpdateStatus(*reinterpret_cast<const std::string*>(wParam), static_cast<int>(lParam));
         return 0;
+    // The download list's requests come from this thread's own windows; one
+    // sent from another thread or process carries no record of ours.
+    case WM_MATERIAL_CANCEL_DOWNLOAD:
+    case WM_MATERIAL_DOWNLOAD_AGAIN:
+    case WM_MATERIAL_UNINSTALL:
+        if (::InSendMessage()) return 0;
+        break;
+    default:
+        break;
+    }
+    switch (message) {
     case WM_MATERIAL_CANCEL_DOWNLOAD:
         if (lParam && downloads_) {
             const auto* record = reinterpret_cast<const tagDownloadRowRecord*>(lParam);

@@ -2,7 +2,7 @@
 
 #include "base64.h"
 #include "mbcs_text.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "text_encoding.h"
 #include "url_escape.h"
 #include "xml_document.h"

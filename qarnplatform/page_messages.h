@@ -43,3 +43,14 @@ struct tagUsageCountRequest {
     std::string action;    // "download"
     std::string category;  // "material"
 };
+
+// Asks the main window to take the points: its answer, 0 to go on. Without
+// a main window nobody takes them, and the answer is -1 (stop).
+inline LRESULT SendPayPointsRequest(HWND mainWindow, PayPointsKind kind, const std::string& id, int points) {
+    if (!mainWindow || !::IsWindow(mainWindow)) return -1;
+    tagPayPointsRequest request;
+    request.id = id;
+    request.kind = kind == kPayForMaterial ? "material" : "course";
+    request.points = points;
+    return ::SendMessageA(mainWindow, WM_PAY_POINTS_REQUEST, kind, reinterpret_cast<LPARAM>(&request));
+}

@@ -98,27 +98,10 @@ void CUExitDlg::PaintBackground(HDC dc) {
 }
 
 LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CUExitDlg*>(self)->PaintBackground(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        PaintBackground(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintBackground(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
     case WM_REFRESH_NEVER_NOTICE: {
         RECT box = {13, 136, 28, 151};
         ::InvalidateRect(m_hWnd, &box, FALSE);

@@ -97,7 +97,10 @@ void CUlDHtmlDialog::OnNavigateComplete(const std::wstring&, bool isTop) {
 }
 
 void CUlDHtmlDialog::OnDocumentComplete(const std::wstring&, bool isTop) {
-    if (isTop) NotifyParent(kPageDocumentComplete);
+    if (!isTop) return;
+    // The title is often known only once the document is complete.
+    if (useHtmlTitle_ && browser_) SetWindowText(WideToAnsi(browser_->GetDocumentTitle()));
+    NotifyParent(kPageDocumentComplete);
 }
 
 void CUlDHtmlDialog::OnNavigateError(const std::wstring&, bool isTop, long, bool* cancel) {

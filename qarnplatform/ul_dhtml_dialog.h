@@ -74,7 +74,7 @@ public:
 protected:
     void SetNotifyMessage(UINT message) { notifyMessage_ = message; }
     // The document's title becomes the page's window text at each
-    // top-level navigate-complete.
+    // top-level navigate-complete and document-complete.
     void SetUseHtmlTitle(bool use) { useHtmlTitle_ = use; }
 
     // The page's script methods; each class returns its own table.

@@ -44,7 +44,9 @@ CUlNagWebDlg::CUlNagWebDlg(UINT templateId, UINT htmlResourceId, HWND parent)
 }
 
 void CUlNagWebDlg::NavigateToUrl() {
-    if (GetBrowser()) GetBrowser()->Navigate(AnsiToWide(GetPageUrl()));
+    // Without a browser (no HTML engine on the machine) the navigation
+    // fails at once, and the container shows its error page.
+    if (!GetBrowser() || !GetBrowser()->Navigate(AnsiToWide(GetPageUrl()))) NotifyParent(kPageNavigateFailed);
 }
 
 void CUlNagWebDlg::StopLoading() {

@@ -9,7 +9,8 @@
 class CUlNagWebDlg : public CUlDHtmlDialog {
 public:
     CUlNagWebDlg(UINT templateId, UINT htmlResourceId, HWND parent);
-    // Navigates the browser to the page address.
+    // Navigates the browser to the page address; a navigation that cannot
+    // start is reported as failed.
     void NavigateToUrl();
     void StopLoading();
 };

@@ -17,7 +17,7 @@ source "$ROOT/scripts/wine_env.sh"
 trap wine_env_stop EXIT
 wine_env_start "$BUILD"
 
-for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit; do
+for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit login login-tip login-busy; do
   "$WINE_LOADER" "$GALLERY" "$name" 4000 </dev/null >/dev/null 2>&1 &
   pid=$!
   sleep 2.5
@@ -26,6 +26,28 @@ for name in msgbox-ok msgbox-okcancel msgbox-retrycancel msgbox-cross exit; do
   wait "$pid" || true
   echo "$OUT/$name.png"
 done
+
+# The news popup (bottom-right corner of the work area), the
+# connection-failed dialog and page bars.
+POPUPS=$BUILD/bin/popup_gallery.exe
+cmake --build "$BUILD" --target popup_gallery >/dev/null
+for shot in "news 780x300+500+724" "connect-fail 700x480+290+272" "pagebar 420x140+430+390"; do
+  name=${shot%% *} crop=${shot#* }
+  "$WINE_LOADER" "$POPUPS" "$name" 4000 </dev/null >/dev/null 2>&1 &
+  pid=$!
+  sleep 2.5
+  /usr/bin/import -window root -crop "$crop" +repage "$OUT/$name.png"
+  wait "$pid" || true
+  echo "$OUT/$name.png"
+done
+
+# The download list, larger than the other dialogs.
+"$WINE_LOADER" "$GALLERY" download-list 4000 </dev/null >/dev/null 2>&1 &
+pid=$!
+sleep 3
+/usr/bin/import -window root -crop 680x480+300+272 +repage "$OUT/download-list.png"
+wait "$pid" || true
+echo "$OUT/download-list.png"
 
 # The main program's window (its content is a placeholder for now); the
 # Wine server's end at exit ends it.

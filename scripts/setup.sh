@@ -14,6 +14,7 @@ PACKAGES=(
   googletest tcl libz-mingw-w64-dev
   dpkg-dev libcpp-httplib-dev g++ locales zlib1g-dev python3
   libssl-dev pkg-config
+  nsis nsis-common
   # scripts/run.sh drives the program on a virtual display
   xdotool
 )

@@ -32,8 +32,8 @@ size_t SizeParam(const httplib::Request& req, const char* name) {
 }  // namespace
 
 const std::string& MaterialPackages::Package(const std::string& id, const std::string& name, size_t pad,
-                                             const std::string& version) {
-    const std::string key = id + "\n" + name + "\n" + std::to_string(pad) + "\n" + version;
+                                             const std::string& version, const std::string& hostile) {
+    const std::string key = id + "\n" + name + "\n" + std::to_string(pad) + "\n" + version + "\n" + hostile;
     std::lock_guard<std::mutex> lock(mutex_);
     auto found = cache_.find(key);
     if (found != cache_.end()) return found->second;
@@ -45,6 +45,9 @@ const std::string& MaterialPackages::Package(const std::string& id, const std::s
     recipe.mtType = id.substr(5, 3);
     recipe.innerItems = {{"brush/", ""}, {"brush/brush.png", "\x89PNG\r\n\x1a\nbrush"}};
     if (pad > 0) recipe.innerItems.push_back({"brush/pad.bin", NoiseBytes(pad), false, false});
+    for (mtpackage::Hostile kind : mtpackage::AllHostileKinds()) {
+        if (hostile == mtpackage::HostileName(kind)) return cache_[key] = mtpackage::BuildHostilePackage(kind, recipe);
+    }
     return cache_[key] = mtpackage::BuildMaterialPackage(recipe);
 }
 
@@ -56,7 +59,8 @@ void MaterialPackages::Route(httplib::Server* server, TestControls* controls, Fa
         if (controls) controls->LogRequest(req.method, req.path, {});
         std::string name = req.has_param("name") ? req.get_param_value("name") : "brush";
         std::string version = req.has_param("version") ? req.get_param_value("version") : "1";
-        const std::string& package = Package(req.matches[1], name, SizeParam(req, "pad"), version);
+        std::string hostile = req.has_param("hostile") ? req.get_param_value("hostile") : "";
+        const std::string& package = Package(req.matches[1], name, SizeParam(req, "pad"), version, hostile);
         if (applyFault(req, res, package)) return;
         res.set_content(package, "application/octet-stream");
     });

@@ -1,10 +1,11 @@
 // Material packages for downloads, made by the package generator of the
 // tests (tests/packages) and kept once made:
 //
-//   GET /material/package/<id>[?name=N&pad=BYTES&version=V]
+//   GET /material/package/<id>[?name=N&pad=BYTES&version=V&hostile=KIND]
 //       a material package for the id; name is the description's Name
 //       (default "brush"), pad adds that many incompressible bytes to the
-//       material's files, version sets the description's Version.
+//       material's files, version sets the description's Version, hostile
+//       makes it one of the generator's hostile packages (by its name).
 //   GET /material/blob/<bytes>
 //       that many bytes that are no package, for transfer tests.
 //
@@ -29,7 +30,8 @@ public:
     void Route(httplib::Server* server, TestControls* controls, FaultHook applyFault);
 
     // The package for an id and the query's choices; cached.
-    const std::string& Package(const std::string& id, const std::string& name, size_t pad, const std::string& version);
+    const std::string& Package(const std::string& id, const std::string& name, size_t pad, const std::string& version,
+                               const std::string& hostile);
     static std::string Blob(size_t bytes);
 
 private:

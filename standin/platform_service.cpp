@@ -10,6 +10,7 @@
 #include "base64.h"
 #include "material_packages.h"
 #include "reply_xml.h"
+#include "store_pages.h"
 #include "request_body.h"
 #include "url_escape.h"
 
@@ -48,7 +49,24 @@ void ShutDownConnection(const httplib::Request& req) {
 PlatformService::PlatformService(PlatformWorld* world, UpdateStore* updates, TestControls* controls,
                                  const std::string& keyText)
     : world_(world), updates_(updates), controls_(controls), keyText_(keyText) {
+    LimitConnections();
     Route();
+}
+
+void PlatformService::LimitConnections() {
+    // Request bodies are a few kilobytes of form text; a larger declared
+    // body is answered 413 before any of it is read.
+    server_.set_payload_max_length(kMaxRequestBodyBytes);
+    // The worker threads are few: a connection that sends nothing (or stops
+    // mid-request) gives its thread back after a second, not the library's
+    // five, and an idle kept-alive connection likewise.
+    server_.set_read_timeout(std::chrono::seconds(kReadTimeoutSeconds));
+    server_.set_keep_alive_timeout(kReadTimeoutSeconds);
+    server_.set_write_timeout(std::chrono::seconds(kWriteTimeoutSeconds));
+    // Tests start many clients at once; the library's pool follows the
+    // machine's cores (8 on a small machine), which a handful of stalled
+    // connections would fill.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
 }
 
 int PlatformService::Bind(int port) {
@@ -110,6 +128,8 @@ void PlatformService::Route() {
     static MaterialPackages packages;
     packages.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
                                                const std::string& body) { return ApplyFault(req, res, body); });
+    // The store and tutorial pages with their script.
+    StorePages().Route(&server_);
     if (!controls_) return;
     server_.Post("/standin/fault", [this](const httplib::Request& req, httplib::Response& res) {
         std::string reason;
@@ -144,6 +164,22 @@ void PlatformService::Route() {
     };
     server_.Post("/standin/reply", control(&TestControls::SetReplyFromForm));
     server_.Post("/standin/token_length", control(&TestControls::SetTokenLengthFromForm));
+    // Test controls of the updater's tests: the version list and stored
+    // files. POST /standin/update/list with the list as body; POST
+    // /standin/update/file with the content as body answers its hash, or
+    // with ?hash=... stores it under that name instead.
+    server_.Post("/standin/update/list", [this](const httplib::Request& req, httplib::Response& res) {
+        updates_->SetFileList(req.body);
+        res.set_content("ok\n", kText);
+    });
+    server_.Post("/standin/update/file", [this](const httplib::Request& req, httplib::Response& res) {
+        if (req.has_param("hash")) {
+            updates_->AddUnder(req.get_param_value("hash"), req.body);
+            res.set_content(req.get_param_value("hash"), kText);
+            return;
+        }
+        res.set_content(updates_->Add(req.body), kText);
+    });
 }
 
 bool PlatformService::ApplyFault(const httplib::Request& req, httplib::Response& res,

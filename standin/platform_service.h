@@ -17,6 +17,12 @@ public:
     PlatformService(PlatformWorld* world, UpdateStore* updates, TestControls* controls,
                     const std::string& keyText);
 
+    // Limits of every connection.
+    static constexpr size_t kMaxRequestBodyBytes = 1024 * 1024;
+    static constexpr int kReadTimeoutSeconds = 1;
+    static constexpr int kWriteTimeoutSeconds = 5;
+    static constexpr size_t kWorkerThreads = 64;
+
     // Binds 127.0.0.1 on port (0: any free port); returns the port or -1.
     int Bind(int port);
     // Serves until Stop.
@@ -33,6 +39,7 @@ private:
         std::string (PlatformService::*reply)(const Params&);
     };
 
+    void LimitConnections();
     void Route();
     void HandleOperation(const Operation& op, const httplib::Request& req, httplib::Response& res);
     // Applies a test fault of the path; true when it answered the request.

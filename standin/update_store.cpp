@@ -38,11 +38,13 @@ std::string Sha256Hex(const std::string& bytes) {
 
 std::string UpdateStore::Add(const std::string& content) {
     std::string hash = Sha256Hex(content);
+    std::lock_guard<std::mutex> lock(mutex_);
     byHash_[hash] = content;
     return hash;
 }
 
 bool UpdateStore::Find(const std::string& hash, std::string* content) const {
+    std::lock_guard<std::mutex> lock(mutex_);
     auto found = byHash_.find(hash);
     if (found == byHash_.end()) return false;
     *content = found->second;
@@ -85,6 +87,19 @@ void UpdateStore::BuildDemo(const std::string& baseUrl) {
         "<package><name>KestrinSetup.exe</name><hash>" + package + "</hash></package>"
         "</updater>\r\n";
     hasFileList_ = true;
+}
+
+// Test controls of the updater's tests.
+
+void UpdateStore::SetFileList(const std::string& list) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    fileList_ = list;
+    hasFileList_ = true;
+}
+
+void UpdateStore::AddUnder(const std::string& hash, const std::string& content) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    byHash_[hash] = content;
 }
 
 }  // namespace standin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <mutex>
 #include <string>
 
 namespace standin {
@@ -25,10 +26,18 @@ public:
     bool HasFileList() const { return hasFileList_; }
     const std::string& FileList() const { return fileList_; }
 
+    // Test controls of the updater's tests.
+    // Replaces the version list.
+    void SetFileList(const std::string& list);
+    // Stores content under a name that is not its hash: a swapped payload.
+    void AddUnder(const std::string& hash, const std::string& content);
+
 private:
     std::map<std::string, std::string> byHash_;
     std::string fileList_;
     bool hasFileList_ = false;
+    // Test controls change the store while it serves.
+    mutable std::mutex mutex_;
 };
 
 }  // namespace standin

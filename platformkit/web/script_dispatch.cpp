@@ -10,9 +10,14 @@ DISPID IdOfPosition(size_t position) { return static_cast<DISPID>(position + 1);
 // The argument's text, or false when it has none. By-reference arguments
 // (which scripts hardly give) are read through their reference.
 bool ArgumentText(const VARIANT& argument, std::wstring* text) {
+    // Booleans read as a script writes them.
+    if (argument.vt == VT_BOOL) {
+        *text = argument.boolVal ? L"true" : L"false";
+        return true;
+    }
     VARIANT converted;
     ::VariantInit(&converted);
-    if (FAILED(::VariantChangeType(&converted, const_cast<VARIANT*>(&argument), VARIANT_ALPHABOOL, VT_BSTR)))
+    if (FAILED(::VariantChangeType(&converted, const_cast<VARIANT*>(&argument), 0, VT_BSTR)))
         return false;
     *text = converted.bstrVal ? std::wstring(converted.bstrVal, ::SysStringLen(converted.bstrVal)) : std::wstring();
     ::VariantClear(&converted);

@@ -1,4 +1,5 @@
-// The WebBrowser control hosted as an OLE object inside a window: the
+// The WebBrowser control hosted as an OLE object inside a window (the thread
+// must have OLE initialised, OleInitialize, as a program with pages does): the
 // client and in-place sites, the document host's user-interface handler
 // (window.external, no context menu, chosen keys kept from the browser) and
 // the sink of the browser's navigation events. Events reach the page only

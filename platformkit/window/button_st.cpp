@@ -37,6 +37,7 @@ void CButtonST::DrawTransparent(BOOL transparent) {
 }
 
 LRESULT CButtonST::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) tooltip_.Relay(m_hWnd, message, wParam, lParam);
     if (hover_.OnMessage(m_hWnd, message)) Invalidate(FALSE);
     if (message == WM_ERASEBKGND) return 1;
     return CButton::WindowProc(message, wParam, lParam);

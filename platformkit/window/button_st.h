@@ -4,6 +4,7 @@
 #pragma once
 
 #include "window/button.h"
+#include "window/tool_tip.h"
 
 class CButtonST : public CButton {
 public:
@@ -20,6 +21,9 @@ public:
     void DrawTransparent(BOOL transparent);
 
     BOOL IsHover() const { return hover_.IsHover(); }
+    // A tooltip over the whole button, made on first use.
+    void SetTooltipText(const std::string& text, BOOL activate = TRUE) { tooltip_.SetText(m_hWnd, text, activate); }
+    HWND GetTooltip() const { return tooltip_.GetSafeHwnd(); }
 
 protected:
     void PreSubclassWindow() override;
@@ -40,4 +44,5 @@ private:
     BOOL drawBorder_ = TRUE;
     BOOL transparent_ = FALSE;
     CHoverState hover_{1};
+    CToolTip tooltip_;
 };

@@ -122,3 +122,33 @@ BOOL CDialog::OnCommand(UINT id, UINT code, HWND) {
 
 void CDialog::OnOK() { EndDialog(IDOK); }
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::HandleSkinnedBackground(UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(CDialog*, HDC),
+                                      LRESULT* result) {
+    switch (message) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = ::BeginPaint(m_hWnd, &ps);
+        paint(this, dc);
+        ::EndPaint(m_hWnd, &ps);
+        *result = 0;
+        return TRUE;
+    }
+    case WM_PRINTCLIENT:
+        paint(this, reinterpret_cast<HDC>(wParam));
+        *result = 0;
+        return TRUE;
+    case WM_ERASEBKGND:
+        *result = TRUE;
+        return TRUE;
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (ReflectToChild(message, wParam, lParam, result)) return TRUE;
+        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        *result = reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}

@@ -24,20 +24,17 @@ CGdiplusSession::~CGdiplusSession() {
     if (token_) Gdiplus::GdiplusShutdown(token_);
 }
 
-std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
-    HINSTANCE module = ResourceModule();
-    HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(id), type);
-    if (!found) return nullptr;
-    DWORD size = ::SizeofResource(module, found);
-    HGLOBAL loaded = ::LoadResource(module, found);
-    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* bytes, size_t size) {
     if (!bytes || size == 0) return nullptr;
-
     // The stream takes the movable block and frees it with itself; GDI+
     // keeps its own reference to the stream as long as the image lives.
     HGLOBAL block = ::GlobalAlloc(GMEM_MOVEABLE, size);
     if (!block) return nullptr;
     void* target = ::GlobalLock(block);
+    if (!target) {
+        ::GlobalFree(block);
+        return nullptr;
+    }
     std::memcpy(target, bytes, size);
     ::GlobalUnlock(block);
     IStream* stream = nullptr;
@@ -48,6 +45,16 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
     auto image = Checked(Gdiplus::Bitmap::FromStream(stream));
     stream->Release();
     return image;
+}
+
+std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
+    HINSTANCE module = ResourceModule();
+    HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(id), type);
+    if (!found) return nullptr;
+    DWORD size = ::SizeofResource(module, found);
+    HGLOBAL loaded = ::LoadResource(module, found);
+    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    return LoadImageBytes(bytes, size);
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::string& path) {

@@ -22,6 +22,9 @@ private:
     ULONG_PTR token_ = 0;
 };
 
+// The image held in the bytes (copied, so the image owns its data), or null
+// when they are no image.
+std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* bytes, size_t size);
 // The image of a resource of the given type, or null when it is missing or
 // not an image. The resource bytes are copied, so the image owns its data.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type = "PNG");

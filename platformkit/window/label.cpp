@@ -1,26 +1,14 @@
 #include "window/label.h"
 
-#include <shellapi.h>
 
 #include "window/memory_dc.h"
+#include "window/shell_open.h"
 
 namespace {
 
 constexpr LONG kMinimumCellHeight = 12;
 
-void OpenWithShell(const std::string& address) {
-    ::ShellExecuteA(nullptr, "open", address.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-}
-
-CLabel::LinkOpener g_linkOpener = &OpenWithShell;
-
 }  // namespace
-
-CLabel::LinkOpener CLabel::SetLinkOpener(LinkOpener opener) {
-    LinkOpener previous = g_linkOpener;
-    g_linkOpener = opener ? opener : &OpenWithShell;
-    return previous;
-}
 
 CLabel::~CLabel() {
     if (m_hWnd && ::IsWindow(m_hWnd) && font_ && GetFont() == font_) {
@@ -181,7 +169,8 @@ void CLabel::Click() {
         }
         return;
     }
-    if (!linkUrl_.empty()) g_linkOpener(linkUrl_);
+    // Link addresses come from the platform: only web addresses open.
+    OpenWebAddress(linkUrl_);
 }
 
 LRESULT CLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,7 @@
 // A static text with its own colour and font, drawn over a plain colour or
 // over its parent's pixels, and optionally a link: the hand cursor, and a
-// click that opens the label's address (or tells the parent instead).
+// click that opens the label's web address through the shell-open seam (or
+// tells the parent instead).
 // Fonts with cells under 12 pixels are drawn at 12 so that Chinese text
 // stays legible.
 #pragma once
@@ -12,12 +13,6 @@
 class CLabel : public CWnd {
 public:
     enum Alignment { kAlignLeft, kAlignCenter, kAlignRight };
-
-    // What opens a link address; replaceable so that tests can record it.
-    using LinkOpener = void (*)(const std::string& address);
-    // Sets the program-wide opener (null restores the shell's "open") and
-    // returns the previous one.
-    static LinkOpener SetLinkOpener(LinkOpener opener);
 
     CLabel() = default;
     ~CLabel() override;

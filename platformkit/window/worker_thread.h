@@ -37,8 +37,7 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// Waits up to timeoutMs for all of the handles (at most
-// MAXIMUM_WAIT_OBJECTS - 1 of them), handling the messages other threads
-// send to the calling thread meanwhile; posted messages stay queued. TRUE
-// when all were signalled in time.
+// Waits up to timeoutMs in all for every one of the handles, handling the
+// messages other threads send to the calling thread meanwhile; posted
+// messages stay queued. TRUE when all were signalled in time.
 BOOL WaitAllPumpingSent(const HANDLE* handles, DWORD count, DWORD timeoutMs);

@@ -7,6 +7,7 @@ usage: make_page_skins.py OUTPUT_FOLDER [CONVERT_PROGRAM]
 import os
 import sys
 
+sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import make_skins  # noqa: E402  (helpers: Magick, find_font, write_png)
 

@@ -79,8 +79,9 @@ TEST_F(CryptIni, ValueLengthsAndTheReadLimit) {
     EXPECT_NE(std::string::npos, ReadWholeFile(File()).find("=" + hexNine));
     EXPECT_EQ("123456789", Read("S", "NINE"));
 
-    ini_.WriteString("S", "TAB", "value\t\t");
-    EXPECT_EQ("value", Read("S", "TAB"));
+    // Trailing tabs would be lost in the padding: the write is refused.
+    EXPECT_EQ(0, ini_.WriteString("S", "TAB", "value\t\t"));
+    EXPECT_EQ("", Read("S", "TAB"));
 
     ini_.WriteString("S", "LONGEST", std::string(256, 'v'));
     EXPECT_EQ(std::string(256, 'v'), Read("S", "LONGEST"));

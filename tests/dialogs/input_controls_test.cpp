@@ -18,7 +18,7 @@
 #include "input_controls_ids.h"
 #include "picture.h"
 #include "resource.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "test_files.h"
 #include "window/dialog.h"
 #include "window/memory_dc.h"

@@ -9,11 +9,15 @@
 #include "resource.h"
 #include "window/dialog.h"
 #include "window/label.h"
+#include "window/shell_open.h"
 
 namespace {
 
 std::vector<std::string> g_opened;
-void RecordOpen(const std::string& address) { g_opened.push_back(address); }
+bool RecordOpen(const std::string& address, int) {
+    g_opened.push_back(address);
+    return true;
+}
 
 class Host : public CDialog {
 public:
@@ -31,13 +35,13 @@ class LabelTest : public ::testing::Test {
 protected:
     void SetUp() override {
         g_opened.clear();
-        previous_ = CLabel::SetLinkOpener(&RecordOpen);
+        previous_ = SetShellOpener(&RecordOpen);
         ASSERT_TRUE(host.Create());
         host.ShowWindow(SW_SHOWNA);
         RECT rect = {10, 10, 160, 40};
         ASSERT_TRUE(label.Create("已下载：", WS_VISIBLE, rect, host.m_hWnd, 2101));
     }
-    void TearDown() override { CLabel::SetLinkOpener(previous_); }
+    void TearDown() override { SetShellOpener(previous_); }
 
     void Click(int x = 3, int y = 3) {
         label.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
@@ -46,7 +50,7 @@ protected:
 
     Host host;
     CLabel label;
-    CLabel::LinkOpener previous_ = nullptr;
+    ShellOpener previous_;
 };
 
 LONG CellHeight(HFONT font) {
@@ -84,6 +88,10 @@ TEST_F(LabelTest, ALinkClickOpensItsAddressAndAPlainLabelLetsClicksThrough) {
     EXPECT_EQ(g_opened, std::vector<std::string>({"http://127.0.0.1/news/1"}));
     // A release outside the label is no click.
     Click(500, 3);
+    EXPECT_EQ(g_opened.size(), 1u);
+    // Only web addresses open: the address came from the platform.
+    label.SetLinkUrl("file:///C:/Windows/notepad.exe");
+    Click();
     EXPECT_EQ(g_opened.size(), 1u);
     EXPECT_TRUE(host.clicked.empty());
 }

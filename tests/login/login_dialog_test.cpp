@@ -15,7 +15,7 @@
 #include "pathhelper.h"
 #include "platform_fixture.h"
 #include "resource.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "standin_client.h"
 #include "test_files.h"
 #include "users_list.h"

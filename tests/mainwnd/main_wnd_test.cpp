@@ -28,7 +28,7 @@
 #include "pathhelper.h"
 #include "platform_fixture.h"
 #include "private_messages.h"
-#include "shell_open.h"
+#include "window/shell_open.h"
 #include "standin_client.h"
 #include "test_files.h"
 #include "token_mgr.h"

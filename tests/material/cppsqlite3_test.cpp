@@ -139,7 +139,7 @@ TEST(SqliteExceptionNames, CodesHaveTheirStandardNames) {
         const char* name;
     } cases[] = {{0, "SQLITE_OK"},       {5, "SQLITE_BUSY"},        {25, "SQLITE_RANGE"},
                  {100, "SQLITE_ROW"},    {101, "SQLITE_DONE"},      {1000, "CPPSQLITE_ERROR"},
-                 {26, "UNKNOWN_ERROR"},  {-1, "UNKNOWN_ERROR"}};
+                 {26, "SQLITE_NOTADB"},  {-1, "UNKNOWN_ERROR"}};
     for (const auto& c : cases) EXPECT_STREQ(c.name, CppSQLite3Exception::ErrorCodeAsString(c.code)) << c.code;
     CppSQLite3Exception error(5, nullptr);
     EXPECT_STREQ("SQLITE_BUSY[5]: ", error.ErrorMessage());

@@ -6,10 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "drawing_programs.h"
 #include "file_utils.h"
 #include "material_data_root.h"
 #include "material_inet_manager.h"
+#include "material_setup_manager.h"
 #include "mt_db_tab_helper.h"
+#include "mt_package_builder.h"
+#include "mt_soft_helper.h"
 #include "pathhelper.h"
 #include "standin_client.h"
 #include "task_window.h"
@@ -42,16 +46,6 @@ protected:
         ASSERT_TRUE(PumpUntil([&] { return !window.EndsOf(id).empty(); })) << id;
     }
 
-    CMtDlTabStruct Row(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return rows.empty() ? CMtDlTabStruct() : rows.front();
-    }
-    bool HasRow(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return !rows.empty();
-    }
 
     MaterialDataRoot root{"download_test"};
     TaskWindow window;
@@ -111,6 +105,30 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenTransfer{"EmptyBody", "/material/blob/0", ""},
                       BrokenTransfer{"NoPackage", "/material/blob/5000", ""}),
     [](const ::testing::TestParamInfo<BrokenTransfer>& info) { return std::string(info.param.label); });
+
+// Hostile packages: each ends with one final event; nothing lands outside
+// the material's folder, and a package without its description is no
+// download.
+TEST_F(DownloadTest, HostilePackagesNeverWriteOutsideTheMaterialsFolder) {
+    int serial = 10;
+    for (mtpackage::Hostile kind : mtpackage::AllHostileKinds()) {
+        const std::string id = "53301203123456" + std::to_string(serial++);
+        SCOPED_TRACE(mtpackage::HostileName(kind));
+        DownloadAndWait(id, PackageUrl(id, std::string("hostile=") + mtpackage::HostileName(kind)));
+        std::vector<int> ends = window.EndsOf(id);
+        ASSERT_EQ(ends.size(), 1u);
+        bool broken = kind == mtpackage::Hostile::Truncated || kind == mtpackage::Hostile::NotZip ||
+                      kind == mtpackage::Hostile::MissingDescription || kind == mtpackage::Hostile::OuterZipBomb;
+        if (broken) {
+            EXPECT_EQ(ends[0], kEventDownloadFailed);
+        }
+        EXPECT_EQ(HasRow(id), ends[0] == kEventDownloaded);
+    }
+    for (const std::string& place : {root.Root(), root.Root() + "Material\\", root.Scratch().path() + "\\",
+                                     GetMtTempFolder() + "\\", GetMtSorcFolder() + "\\"}) {
+        EXPECT_FALSE(FileExists(place + "escaped.txt")) << place;
+    }
+}
 
 TEST_F(DownloadTest, TheTransferTakesExactlyTheAnnouncedBytesAndNothingElse) {
     struct Case {
@@ -251,6 +269,15 @@ TEST_F(DownloadTest, StopDuringADownloadReturnsPromptlyWhileTheThreadIsSendingTo
     EXPECT_FALSE(manager.AddDownload(kThirdId, "c," + PackageUrl(kThirdId)));
 }
 
+TEST_F(DownloadTest, AStalledServerFailsAfterTheTimeOut) {
+    manager.SetTimeoutMs(1000);
+    standin_client::SetFault("/material/package/" + std::string(kId), "delay=3000");
+    ULONGLONG before = GetTickCount64();
+    DownloadAndWait(kId, PackageUrl(kId));
+    EXPECT_EQ(window.EndsOf(kId), std::vector<int>({kEventDownloadFailed}));
+    EXPECT_LT(GetTickCount64() - before, 2900u);
+}
+
 TEST_F(DownloadTest, AClosedWindowIsNoLongerSentTo) {
     TaskWindow closing;
     manager.AddNotifyWindow(closing.hwnd());
@@ -260,6 +287,46 @@ TEST_F(DownloadTest, AClosedWindowIsNoLongerSentTo) {
     manager.AddNotifyWindow(window.hwnd());
     DownloadAndWait(kId, PackageUrl(kId));
     EXPECT_EQ(window.Count(kEventDownloadStarted), 1);
+}
+
+// The whole road as the store page drives it: the page records each task
+// event as a status, queues the install when the download is recorded, and
+// the install manager takes it from there.
+TEST_F(DownloadTest, ADownloadedMaterialIsInstalledAndEveryStepRecorded) {
+    DrawingPrograms programs(root.Scratch());
+    programs.Install("Penrik", "2", "Program");
+    CMaterialSetupManager installs;
+    installs.SetOwnerPage(window.hwnd());
+    installs.SetMainWindow(window.hwnd());
+    std::vector<std::pair<std::string, int>> recorded;
+    window.onEvent = [&](const RecordedEvent& event) {
+        int status = -1;
+        switch (event.code) {
+        case kEventDownloadQueued: status = kMtStatusWaiting; break;
+        case kEventDownloadStarted: status = kMtStatusDownloading; break;
+        case kEventDownloadCancelled:
+        case kEventDownloadFailed: status = kMtStatusDownloadFailed; break;
+        case kEventDownloaded: installs.AddInstallTask(event.id, Row(event.id).GetType()); break;
+        default: break;
+        }
+        if (status >= 0) {
+            CMtDbDlTabHelper().SetStatus(event.id, status);
+            recorded.emplace_back(event.id, status);
+        }
+    };
+    ASSERT_TRUE(manager.AddDownload(kId, "a," + PackageUrl(kId, "name=pen")));
+    ASSERT_TRUE(manager.AddDownload(kOtherId, "b," + Url("/material/blob/10")));
+    ASSERT_TRUE(PumpUntil([&] { return Row(kId).GetStatus() == kMtStatusInstalled && !window.EndsOf(kOtherId).empty(); }));
+    EXPECT_EQ(recorded, (std::vector<std::pair<std::string, int>>{{kOtherId, kMtStatusWaiting},
+                                                                  {kId, kMtStatusDownloading},
+                                                                  {kOtherId, kMtStatusDownloading},
+                                                                  {kOtherId, kMtStatusDownloadFailed}}));
+    EXPECT_EQ(Row(kId).GetFilelist(), "brush");
+    EXPECT_EQ(Row(kOtherId).GetStatus(), kMtStatusDownloadFailed);
+    std::string exe, folder;
+    CMtSoftHelper().GetInstallFolder(exe, folder, "53301203");
+    EXPECT_TRUE(FileExists(folder + "\\pen\\brush\\brush.png"));
+    installs.Stop();
 }
 
 }  // namespace

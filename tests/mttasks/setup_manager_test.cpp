@@ -68,16 +68,6 @@ protected:
         ASSERT_TRUE(CMtDbDlTabHelper().WriteRecord(row));
     }
 
-    CMtDlTabStruct Row(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return rows.empty() ? CMtDlTabStruct() : rows.front();
-    }
-    bool HasRow(const std::string& id) {
-        CMtDlTabArray rows;
-        CMtDbDlTabHelper().SelectById(rows, id);
-        return !rows.empty();
-    }
     std::string MaterialFolder() const {
         std::string exe, folder;
         CMtSoftHelper().GetInstallFolder(exe, folder, kType);

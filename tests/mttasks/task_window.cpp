@@ -82,6 +82,7 @@ LRESULT TaskWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_INSTALL_NOTICE:
     case WM_DRAWING_PROGRAM_EXITED:
+    case WM_SHOW_DOWNLOAD_LIST:
         posted.push_back({message, wParam});
         return 0;
     default:
@@ -128,4 +129,22 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
         }
     }
     return true;
+}
+
+CMtDlTabStruct Row(const std::string& id) {
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper().SelectById(rows, id);
+    for (const CMtDlTabStruct& row : rows) {
+        if (row.GetId() == id) return row;
+    }
+    return CMtDlTabStruct();
+}
+
+bool HasRow(const std::string& id) {
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper().SelectById(rows, id);
+    for (const CMtDlTabStruct& row : rows) {
+        if (row.GetId() == id) return true;
+    }
+    return false;
 }

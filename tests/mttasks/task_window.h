@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "mt_dl_tab_struct.h"
+
 struct RecordedEvent {
     int code = 0;
     std::string id;
@@ -35,7 +37,7 @@ public:
 
     std::vector<RecordedEvent> events;
     std::vector<std::pair<std::string, int>> statuses;  // WM_MATERIAL_STATUS_CHANGED
-    std::vector<PostedMessage> posted;                  // WM_INSTALL_NOTICE, WM_DRAWING_PROGRAM_EXITED
+    std::vector<PostedMessage> posted;  // WM_INSTALL_NOTICE, WM_DRAWING_PROGRAM_EXITED, WM_SHOW_DOWNLOAD_LIST
     int progressEvents = 0;
     // Called for each task event while the sender waits.
     std::function<void(const RecordedEvent&)> onEvent;
@@ -51,6 +53,11 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HWND hwnd_ = nullptr;
 };
+
+// The Download row of the id (a default record when there is none), and
+// whether there is one.
+CMtDlTabStruct Row(const std::string& id);
+bool HasRow(const std::string& id);
 
 // Handles this thread's messages until done() or the time is over; the
 // value of done() at the end.

@@ -207,7 +207,54 @@ TEST(PageAddress, OnlyThePlatformsHostsAndTheProgramsResources) {
         {L"res://C:\\other.exe/111", false},
     };
     for (const Case& c : cases) EXPECT_EQ(c.trusted, IsTrustedPageAddress(std::wstring(c.url))) << c.url;
-    EXPECT_TRUE(IsTrustedPageAddress(HtmlResourceUrl(IDR_HTML_ERROR_PAGE)));
+    // The program's resources, however the browser spells the file name.
+    std::wstring own = HtmlResourceUrl(IDR_HTML_ERROR_PAGE);
+    EXPECT_TRUE(IsTrustedPageAddress(own));
+    std::wstring spelled;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (own.compare(i, 3, L"%5C") == 0) {
+            spelled += L'/';
+            i += 2;
+        } else {
+            spelled += static_cast<wchar_t>(::towupper(own[i]));
+        }
+    }
+    EXPECT_TRUE(IsTrustedPageAddress(spelled)) << spelled;
+    std::wstring other = own;
+    other.insert(own.find(L"/#"), L".evil");
+    EXPECT_FALSE(IsTrustedPageAddress(other)) << other;
+}
+
+}  // namespace
+
+namespace {
+
+// A machine without a WebBrowser control: the pages paint themselves.
+class NoBrowser : public FakePageBrowser {
+public:
+    bool Create(HWND, const RECT&, IPageBrowserEvents*) override { return false; }
+};
+
+TEST(PlainPages, WithoutABrowserTheContainerShowsItsErrorPageAndItsRefreshLink) {
+    page_test::UseTestHosts();
+    SetPageBrowserFactory([] { return std::unique_ptr<IPageBrowser>(new NoBrowser()); });
+    page_test::ParentWindow parent;
+    {
+        CMaterialDetailDlg container(parent.hwnd());
+        container.SetUrl("http://client.tovemar.test:8081/detail/1");
+        ASSERT_TRUE(container.Create());
+        container.ShowWindow(SW_SHOW);
+        EXPECT_EQ(nullptr, container.GetContentPage()->GetBrowser());
+        EXPECT_TRUE(container.GetErrorPage()->IsWindowVisible());
+        HWND refresh = ::GetDlgItem(container.GetErrorPage()->m_hWnd, IDC_PAGE_REFRESH);
+        ASSERT_NE(nullptr, refresh);
+        // The refresh link tries again, fails again at once.
+        ::SendMessageA(refresh, BM_CLICK, 0, 0);
+        EXPECT_TRUE(container.GetErrorPage()->IsWindowVisible());
+        EXPECT_FALSE(container.GetContentPage()->IsWindowVisible());
+        page_test::PumpFor(50);
+    }
+    SetPageBrowserFactory(nullptr);
 }
 
 }  // namespace

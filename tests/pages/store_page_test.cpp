@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <atomic>
+#include <thread>
 
 #include "des_cipher.h"
 #include "file_utils.h"
@@ -19,6 +21,7 @@
 #include "mt_db_tab_helper.h"
 #include "page_test_support.h"
 #include "pathhelper.h"
+#include "process_utils.h"
 #include "test_files.h"
 #include "text_encoding.h"
 
@@ -201,6 +204,11 @@ TEST_F(StorePageTest, EveryPieceIsAnsweredAndOnlyMaterialIdsAreLookedUp) {
     EXPECT_EQ("1", PageStatus("a\\\"b"));
     EXPECT_EQ("1", PageStatus(AnsiToUtf8("素材")));
     EXPECT_EQ(-1, Row("..\\..\\x").GetStatus());
+
+    // A query with nothing to answer calls nothing.
+    CMtDlTabArray none;
+    EXPECT_EQ(-1, ::SendMessageA(page_->m_hWnd, WM_MATERIAL_IDS_STATUS_READY, 0, 0));
+    EXPECT_EQ(-1, ::SendMessageA(page_->m_hWnd, WM_MATERIAL_IDS_STATUS_READY, reinterpret_cast<WPARAM>(&none), 0));
 
     CMtDlTabArray empty = CMaterialNagWebDlg::QueryIdsStatus("");
     ASSERT_EQ(1u, empty.size());
@@ -388,6 +396,18 @@ TEST_F(StorePageTest, TaskEventsDriveTheRowAndThePage) {
 TEST_F(StorePageTest, DownloadListRequests) {
     Open();
     tagDownloadRowRecord record{kPen, "53301203", "http://client.tovemar.test:8081/p/pen.mtd", "10"};
+    // From another thread (or process) these carry no record of ours.
+    std::atomic<bool> forged{false};
+    std::thread forger([&] {
+        for (UINT message : {WM_MATERIAL_CANCEL_DOWNLOAD, WM_MATERIAL_DOWNLOAD_AGAIN, WM_MATERIAL_UNINSTALL}) {
+            ::SendMessageA(page_->m_hWnd, message, 0, reinterpret_cast<LPARAM>(&record));
+        }
+        forged = true;
+    });
+    while (!forged) WaitPumpingMessages(5);
+    forger.join();
+    EXPECT_TRUE(log_.calls.empty());
+    EXPECT_TRUE(main_.received.empty());
     ::SendMessageA(page_->m_hWnd, WM_MATERIAL_CANCEL_DOWNLOAD, 0, reinterpret_cast<LPARAM>(&record));
     ::SendMessageA(page_->m_hWnd, WM_MATERIAL_DOWNLOAD_AGAIN, 0, reinterpret_cast<LPARAM>(&record));
     EXPECT_EQ((std::vector<std::string>{"cancel " + kPen, "add " + kPen + " pen," + record.url}), log_.calls);

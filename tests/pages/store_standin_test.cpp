@@ -1,7 +1,8 @@
 // The store page with the program's own download and install managers
-// against the stand-in platform: a click in the page script downloads the
-// generator's package from the stand-in, records it, and hands it to the
-// install manager; every step reaches the page script as a status.
+// against the stand-in platform: the stand-in's store page (its data and its
+// script) runs in the JScript engine; a click downloads the generator's
+// package from the stand-in, records it, and hands it to the install
+// manager; every step reaches the page script as a status.
 #include <gtest/gtest.h>
 
 #include "fake_page_browser.h"
@@ -42,10 +43,19 @@ protected:
         IDispatch* external = page_->GetExternal();
         script_.reset(new JScriptPage(external));
         external->Release();
-        std::string request = "brush," + standin_client::Url("/material/package/" + kId + "?name=brush");
-        std::string items = "var storeItems = [{id: '" + kId + "', type: '53301203', score: '10', request: '" +
-                            page_test::EncodePageText(request) + "', detail: ''}];\n";
-        ASSERT_TRUE(script_->Run(items + page_test::PageScript())) << script_->LastError();
+        // The store page as the stand-in serves it: its data script, then
+        // the page script it includes.
+        int status = 0;
+        std::string html, pageScript;
+        ASSERT_TRUE(standin_client::RawRequest("GET", standin_client::Url("/client/tool/list/"), "", &status, &html));
+        ASSERT_TRUE(standin_client::RawRequest("GET", standin_client::Url("/client/pages/page.js"), "", &status,
+                                               &pageScript));
+        const std::string open = "<script type=\"text/javascript\">";
+        size_t begin = html.find(open);
+        size_t end = html.find("</script>", begin);
+        ASSERT_NE(std::string::npos, end);
+        std::string data = html.substr(begin + open.size(), end - begin - open.size());
+        ASSERT_TRUE(script_->Run(data + "\n" + pageScript)) << script_->LastError();
         scriptObject_ = script_->GetScriptDispatch();
         browser->script = scriptObject_;
     }

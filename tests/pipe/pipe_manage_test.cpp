@@ -175,6 +175,12 @@ TEST_F(PipeChannel, ClientStopsByItselfWhenTheServerGoes) {
     server_.Close();
     EXPECT_TRUE(WaitUntil([&] { return !client_.IsOpen(); }, 3000));
     EXPECT_EQ(1, Send(client_, "nobody listens"));
+    // The stopped channel opens again once a server is back.
+    ASSERT_EQ(0, server_.Open(name_.c_str(), kPipeModeServer, &ToServer));
+    ASSERT_TRUE(WaitUntil([&] { return !client_.IsOpen(); }, 3000));
+    EXPECT_EQ(0, client_.Open(name_.c_str(), kPipeModeClient, &ToClient));
+    EXPECT_EQ(0, Send(client_, "back"));
+    EXPECT_EQ(std::vector<std::string>{"back"}, g_serverInbox.WaitFor(1));
 }
 
 TEST_F(PipeChannel, CloseEndsAReaderWaitingForData) {
@@ -262,7 +268,13 @@ TEST_F(PipeChannel, PeerCheckAcceptsTheExpectedProgramOnly) {
             ASSERT_EQ(0, opened);
             Send(client, "hello");
         }
-        EXPECT_EQ(c.connects, WaitUntil([&] { return server.HasPeer(); }, c.connects ? 3000 : 300));
+        if (c.clientExpectsUs) {
+            EXPECT_EQ(c.connects, WaitUntil([&] { return server.HasPeer(); }, c.connects ? 3000 : 300));
+        } else {
+            // The server may see the client for a moment before the client,
+            // having refused the server, hangs up; it ends without a peer.
+            EXPECT_TRUE(WaitUntil([&] { return !server.HasPeer(); }, 3000));
+        }
         EXPECT_EQ(c.connects ? 1u : 0u, g_serverInbox.WaitFor(1, c.connects ? 3000 : 300).size());
         EXPECT_TRUE(server.IsOpen());  // a refused client leaves the server waiting
     }

@@ -69,4 +69,12 @@ ScopedEnvironment::~ScopedEnvironment() {
     SetEnvironmentVariableA(name_.c_str(), hadValue_ ? previous_.c_str() : nullptr);
 }
 
+std::string ShortAliasOf(const std::string& path) {
+    char shortPath[MAX_PATH] = {0};
+    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
+    if (length == 0 || length >= sizeof shortPath) return std::string();
+    const std::string result = shortPath;
+    return result.substr(result.rfind('\\') + 1);
+}
+
 }  // namespace testing_support

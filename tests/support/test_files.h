@@ -26,6 +26,10 @@ void WriteWholeFile(const std::string& path, const std::string& content);
 bool FileExists(const std::string& path);
 void RemoveTree(const std::string& path);
 
+// The last part of the short (8.3) alias the file system gives the existing
+// entry ("EFFE~F0Q" for "Effect Line"); empty when it has none to give.
+std::string ShortAliasOf(const std::string& path);
+
 // Sets a variable in the process environment and restores it on scope exit.
 class ScopedEnvironment {
 public:

@@ -1,4 +1,4 @@
-#include "shell_open.h"
+#include "window/shell_open.h"
 
 #include <windows.h>
 #include <shellapi.h>

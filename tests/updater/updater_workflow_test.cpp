@@ -1,0 +1,489 @@
+// UPDater.exe as a whole under Wine, against the stand-in update server. A
+// test program stands in for Dravik.exe (it serves the pipe and records the
+// codes it receives) and another for the installer packages.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content_hash.h"
+#include "standin_client.h"
+#include "update_server_controls.h"
+#include "updater_test_support.h"
+
+using updater_test::ExistsW;
+using updater_test::Narrow;
+using updater_test::ReadFileW;
+using updater_test::ScratchDir;
+using updater_test::Widen;
+using updater_test::WriteFileW;
+
+namespace {
+
+const DWORD kRunLimitMs = 30000;
+const wchar_t kUpdaterTitle[] = L"DVK_Updater";
+const UINT kPackageInstalled = WM_USER + 2001;
+
+typedef std::vector<std::pair<std::string, std::string>> Entries;  // name, content
+
+std::string ListEntries(const char* kind, const Entries& entries) {
+    std::string text;
+    for (const auto& entry : entries) {
+        std::string hash = entry.second.size() == 64 && entry.second.find(' ') == std::string::npos
+                               ? entry.second  // a hash given as it stands
+                               : update_server::Store(entry.second);
+        text += std::string("<") + kind + "><name>" + entry.first + "</name><hash>" + hash + "</hash></" + kind + ">";
+    }
+    return text;
+}
+
+void PublishList(const std::string& mversion, const std::string& subversion, const std::string& lowversion,
+                 const Entries& files, const Entries& packages) {
+    std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<updater><mversion>" + mversion +
+                       "</mversion><subversion>" + subversion + "</subversion><lowversion>" + lowversion +
+                       "</lowversion><file_url>" + standin_client::Url("/client/update") + "</file_url>" +
+                       ListEntries("file", files) + "<package_url>" + standin_client::Url("/client/update") +
+                       "</package_url>" + ListEntries("package", packages) + "</updater>\r\n";
+    ASSERT_TRUE(update_server::PublishList(list));
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+HANDLE Start(const std::wstring& program, const std::wstring& arguments) {
+    std::wstring line = L"\"" + program + L"\"" + arguments;
+    STARTUPINFOW startup;
+    ZeroMemory(&startup, sizeof startup);
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info = {};
+    if (!CreateProcessW(program.c_str(), &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) {
+        return nullptr;
+    }
+    CloseHandle(info.hThread);
+    return info.hProcess;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!condition()) {
+        if (GetTickCount64() >= deadline) return false;
+        Sleep(50);
+    }
+    return true;
+}
+
+class UpdaterWorkflow : public ::testing::Test {
+protected:
+    UpdaterWorkflow() : root_(L"workflow") {}
+
+    void SetUp() override {
+        program_ = root_.File(L"Kestrin");
+        const std::wstring temp = root_.File(L"Local\\Temp");
+        WriteFileW(temp + L"\\.keep", "");
+        CreateDirectoryW(program_.c_str(), nullptr);
+        const std::wstring bin = updater_test::ModuleFolder();
+        ASSERT_TRUE(CopyFileW((bin + L"\\UPDater.exe").c_str(), (program_ + L"\\UPDater.exe").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileW((bin + L"\\fake_dravik.exe").c_str(), (program_ + L"\\Dravik.exe").c_str(), FALSE));
+        installerBytes_ = ReadFileW(bin + L"\\fake_installer.exe");
+        ASSERT_FALSE(installerBytes_.empty());
+        // The updater's data root follows the temporary folder; the test's
+        // own is restored at the end.
+        for (const wchar_t* name : {L"TEMP", L"TMP"}) {
+            wchar_t value[MAX_PATH] = {};
+            GetEnvironmentVariableW(name, value, MAX_PATH);
+            savedTemp_.push_back(value);
+            SetEnvironmentVariableW(name, temp.c_str());
+        }
+        SetEnvironmentVariableW(L"KESTRIN_FAKE_INSTALLER_LOG", root_.File(L"installer.log").c_str());
+        SetEnvironmentVariableW(L"KESTRIN_FAKE_INSTALLER_MODE", L"post1");
+        stop_ = CreateEventW(nullptr, TRUE, FALSE, L"Local\\kestrin_fake_dravik_stop");
+        static int counter = 0;
+        pipe_ = L"\\\\.\\pipe\\kestrin_updater_test_" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                std::to_wstring(++counter);
+        standin_client::Reset();
+    }
+
+    void TearDown() override {
+        StopDravik();
+        CloseHandle(stop_);
+        SetEnvironmentVariableW(L"TEMP", savedTemp_[0].c_str());
+        SetEnvironmentVariableW(L"TMP", savedTemp_[1].c_str());
+        standin_client::Reset();
+    }
+
+    std::wstring DataRoot() const { return root_.File(L"Local\\Velmora\\DVK"); }
+    std::wstring UpdateFile(const std::wstring& name) const { return program_ + L"\\Update\\" + name; }
+
+    // The main program as it starts the updater: serving the pipe.
+    void StartDravik(bool stay = false) {
+        StopDravik();
+        ResetEvent(stop_);
+        dravik_ = Start(program_ + L"\\Dravik.exe", L" serve " + pipe_ + L" 60" + (stay ? L" stay" : L""));
+        ASSERT_NE(nullptr, dravik_) << "error " << GetLastError() << " exists " << ExistsW(program_ + L"\\Dravik.exe")
+                                    << " " << Narrow(program_);
+        ASSERT_TRUE(WaitUntil([&] { return WaitNamedPipeW(pipe_.c_str(), 0) || GetLastError() == ERROR_SEM_TIMEOUT; },
+                              10000));
+    }
+    void StopDravik() {
+        if (!dravik_) return;
+        SetEvent(stop_);
+        WaitForSingleObject(dravik_, 10000);
+        CloseHandle(dravik_);
+        dravik_ = nullptr;
+    }
+
+    std::wstring Arguments(const std::wstring& version, int preference, int alwaysShow) const {
+        std::vector<std::wstring> arguments = {program_ + L"\\Dravik.exe",
+                                               Widen(standin_client::Url("/client/files.xml")),
+                                               version,
+                                               std::to_wstring(preference),
+                                               pipe_,
+                                               std::to_wstring(alwaysShow),
+                                               kUpdaterTitle};
+        std::wstring text;
+        for (const std::wstring& argument : arguments) text += L" \"" + argument + L"\"";
+        return text;
+    }
+
+    // Starts the working copy as the first copy would, with the mark.
+    HANDLE StartUpdater(const std::wstring& version, int preference = 1, int alwaysShow = 0) {
+        CopyFileW((program_ + L"\\UPDater.exe").c_str(), (program_ + L"\\_DVK_UpDater.exe").c_str(), FALSE);
+        return Start(program_ + L"\\_DVK_UpDater.exe", Arguments(version, preference, alwaysShow) + L" \"1\"");
+    }
+    // Runs the working copy to its end; false when it did not end in time.
+    bool RunUpdater(const std::wstring& version, int preference = 1, int alwaysShow = 0) {
+        HANDLE updater = StartUpdater(version, preference, alwaysShow);
+        if (!updater) return false;
+        bool ended = WaitForSingleObject(updater, kRunLimitMs) == WAIT_OBJECT_0;
+        if (!ended) TerminateProcess(updater, 1);
+        CloseHandle(updater);
+        return ended;
+    }
+
+    std::vector<std::string> Codes() {
+        // The pipe's reader may still be writing the last line.
+        Sleep(200);
+        return Lines(ReadFileW(program_ + L"\\fake_dravik_codes.log"));
+    }
+    size_t DravikRestarts(size_t atLeast) {
+        WaitUntil([&] { return Lines(ReadFileW(program_ + L"\\fake_dravik_starts.log")).size() >= atLeast; },
+                  atLeast ? 5000 : 300);
+        return Lines(ReadFileW(program_ + L"\\fake_dravik_starts.log")).size();
+    }
+    std::string Pending() { return ReadFileW(UpdateFile(L"config.xml")); }
+
+    ScratchDir root_;
+    std::wstring program_;
+    std::wstring pipe_;
+    std::string installerBytes_;
+    HANDLE stop_ = nullptr;
+    HANDLE dravik_ = nullptr;
+    std::vector<std::wstring> savedTemp_;
+};
+
+TEST_F(UpdaterWorkflow, UpToDateFetchesTheListsAndReportsNothing) {
+    PublishList("1.0", "2", "1.0", {{"notes.txt", "notes 1.0.2"}}, {});
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    EXPECT_TRUE(Codes().empty());
+    // First run: the list became the baseline, with its hashes reset.
+    std::string baseline = ReadFileW(UpdateFile(L"Updatefiles\\files.xml"));
+    EXPECT_NE(std::string::npos, baseline.find("<hash>0</hash>"));
+    EXPECT_NE(std::string::npos, ReadFileW(DataRoot() + L"\\files.xml").find("<mversion>1.0</mversion>"));
+    std::string version = ReadFileW(UpdateFile(L"version.xml"));
+    EXPECT_NE(std::string::npos, version.find("<mversion>1.0</mversion>"));
+    EXPECT_NE(std::string::npos, version.find("<subversion>2</subversion>"));
+    EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
+}
+
+TEST_F(UpdaterWorkflow, WorksOnWhenTheMainProgramDoesNotListen) {
+    PublishList("1.0", "3", "1.0", {{"notes.txt", "notes 1.0.3"}}, {});
+    ULONGLONG started = GetTickCount64();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));  // no pipe: nobody hears it, it works anyway
+    EXPECT_LT(GetTickCount64() - started, 10000u);
+    EXPECT_NE(std::string::npos, Pending().find("<install>3</install>"));
+}
+
+TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
+    PublishList("1.0", "3", "1.0", {{"notes.txt", "notes 1.0.3"}, {"plugins/brush.dll", "brush 1.0.3"}}, {});
+    WriteFileW(program_ + L"\\notes.txt", "notes 1.0.2");
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    EXPECT_TRUE(Codes().empty());
+    std::string pending = Pending();
+    EXPECT_NE(std::string::npos, pending.find("<starttype>1</starttype>"));
+    EXPECT_NE(std::string::npos, pending.find("<install>3</install>"));
+    EXPECT_NE(std::string::npos, pending.find(Narrow(HashBytes("brush 1.0.3"))));
+    EXPECT_EQ("notes 1.0.3", ReadFileW(UpdateFile(L"UpdateFiles\\notes.txt")));
+    EXPECT_EQ("notes 1.0.2", ReadFileW(program_ + L"\\notes.txt"));
+    StopDravik();
+
+    // The next start: the main program quits, the updater installs and starts
+    // it again.
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    EXPECT_EQ("notes 1.0.3", ReadFileW(program_ + L"\\notes.txt"));
+    EXPECT_EQ("brush 1.0.3", ReadFileW(program_ + L"\\plugins\\brush.dll"));
+    EXPECT_EQ(1u, DravikRestarts(1));
+    EXPECT_NE(std::string::npos, Pending().find("<starttype>0</starttype>"));
+    // The new list is now the baseline.
+    EXPECT_NE(std::string::npos, ReadFileW(UpdateFile(L"Updatefiles\\files.xml")).find(Narrow(HashBytes("brush 1.0.3"))));
+}
+
+TEST_F(UpdaterWorkflow, ALockedTargetKeepsTheOldVersionAndRestartsTheMainProgram) {
+    PublishList("1.0", "3", "1.0", {{"a_notes.txt", "notes 1.0.3"}, {"z_locked.dll", "locked 1.0.3"}}, {});
+    WriteFileW(program_ + L"\\a_notes.txt", "notes 1.0.2");
+    WriteFileW(program_ + L"\\z_locked.dll", "locked 1.0.2");
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    StopDravik();
+
+    HANDLE lock = CreateFileW((program_ + L"\\z_locked.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    CloseHandle(lock);
+    EXPECT_EQ("notes 1.0.2", ReadFileW(program_ + L"\\a_notes.txt"));
+    EXPECT_EQ("locked 1.0.2", ReadFileW(program_ + L"\\z_locked.dll"));
+    EXPECT_EQ(1u, DravikRestarts(1));
+    // The check that follows finds the update again and keeps it pending.
+    EXPECT_EQ("notes 1.0.3", ReadFileW(UpdateFile(L"UpdateFiles\\a_notes.txt")));
+}
+
+TEST_F(UpdaterWorkflow, SwappedPayloadIsNotInstalledAndReported) {
+    const std::string named = Narrow(HashBytes("the real update"));
+    ASSERT_TRUE(update_server::StoreUnder(named, "a swapped payload"));
+    PublishList("1.0", "3", "1.0", {{"notes.txt", named}}, {});
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    EXPECT_EQ(std::vector<std::string>{"16392"}, Codes());
+    EXPECT_FALSE(ExistsW(UpdateFile(L"UpdateFiles\\notes.txt")));
+    EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
+}
+
+TEST_F(UpdaterWorkflow, ServerFailuresReachTheMainProgramAsTheirDigits) {
+    struct Case {
+        const char* what;
+        const char* path;  // empty: the payload's path
+        const char* fault;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"missing payload", "", "status=404", "16391"},
+        {"list answers 500", "/client/files.xml", "status=500", "16399"},
+        {"payload cut short", "", "cut=2", "16393"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        standin_client::Reset();
+        const std::string payload = std::string("payload of ") + c.what;
+        PublishList("1.0", "3", "1.0", {{"notes.txt", payload}}, {});
+        standin_client::SetFault(*c.path ? c.path : "/client/update/" + Narrow(HashBytes(payload)), c.fault);
+        DeleteFileW((program_ + L"\\fake_dravik_codes.log").c_str());
+        StartDravik();
+        ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+        EXPECT_EQ(std::vector<std::string>{c.code}, Codes());
+        StopDravik();
+    }
+}
+
+TEST_F(UpdaterWorkflow, UnusableListIsRefusedBeforeAnythingIsFetched) {
+    PublishList("1.0", "3", "1.0", {{"..\\..\\evil.exe", "evil"}}, {});
+    StartDravik();
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    EXPECT_EQ(std::vector<std::string>{"12288"}, Codes());
+    EXPECT_FALSE(ExistsW(root_.File(L"evil.exe")));
+    EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
+}
+
+TEST_F(UpdaterWorkflow, VersionsCompareAsNumbers) {
+    struct Case {
+        const char* what;
+        const wchar_t* installed;
+        const char* mversion;
+        bool downloads;
+    };
+    const Case cases[] = {
+        {"1.9 to 1.10 is an update", L"1.9.0.0", "1.10", true},
+        {"an installed version newer than the list is up to date", L"2.0.0.0", "1.10", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(UpdateFile(L"config.xml").c_str());
+        DeleteFileW(UpdateFile(L"Package\\KestrinSetup.exe").c_str());
+        DeleteFileW((program_ + L"\\fake_dravik_codes.log").c_str());
+        PublishList(c.mversion, "0", "1.0", {}, {{"KestrinSetup.exe", installerBytes_}});
+        StartDravik();
+        ASSERT_TRUE(RunUpdater(c.installed, 1));
+        EXPECT_EQ(std::vector<std::string>(), Codes());  // never 12288 for a newer installation
+        EXPECT_EQ(c.downloads, ExistsW(UpdateFile(L"Package\\KestrinSetup.exe")));
+        EXPECT_EQ(c.downloads, Pending().find("<install>2</install>") != std::string::npos);
+        StopDravik();
+    }
+}
+
+TEST_F(UpdaterWorkflow, OptionalUpdateFollowsThePreference) {
+    struct Case {
+        int preference;
+        bool downloads;
+    };
+    for (const Case& c : {Case{1, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.preference);
+        DeleteFileW(UpdateFile(L"config.xml").c_str());
+        DeleteFileW(UpdateFile(L"Package\\KestrinSetup.exe").c_str());
+        PublishList("1.1", "0", "1.0", {}, {{"KestrinSetup.exe", installerBytes_}});
+        StartDravik();
+        ASSERT_TRUE(RunUpdater(L"1.0.2.0", c.preference));  // never waits for a user
+        EXPECT_EQ(c.downloads, ExistsW(UpdateFile(L"Package\\KestrinSetup.exe")));
+        StopDravik();
+    }
+}
+
+TEST_F(UpdaterWorkflow, AskingTheUserShowsTheDialogAndItsButtonsWork) {
+    struct Case {
+        const char* what;
+        int preference;
+        int alwaysShow;
+        int button;
+        bool downloads;
+    };
+    const Case cases[] = {
+        {"ask, then update", 0, 0, 1000, true},
+        {"ask, then later", 0, 0, 1001, false},
+        {"never, but shown on request; close", 2, 1, 1004, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PublishList("1.1", "0", "1.0", {}, {{"KestrinSetup.exe", installerBytes_}});
+        DeleteFileW(UpdateFile(L"Package\\KestrinSetup.exe").c_str());
+        DeleteFileW(UpdateFile(L"config.xml").c_str());
+        StartDravik();
+        HANDLE updater = StartUpdater(L"1.0.2.0", c.preference, c.alwaysShow);
+        ASSERT_NE(nullptr, updater);
+        HWND dialog = nullptr;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                dialog = FindWindowW(L"#32770", kUpdaterTitle);
+                return dialog && IsWindowVisible(dialog);
+            },
+            15000));
+        if (dialog) {
+            RECT box;
+            GetWindowRect(dialog, &box);
+            EXPECT_EQ(376, box.right - box.left);
+            EXPECT_EQ(282, box.bottom - box.top);
+            // A package reporting while nobody waits for one changes nothing.
+            PostMessageW(dialog, kPackageInstalled, 1, 0);
+            PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(c.button, BN_CLICKED), 0);
+        }
+        EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(updater, kRunLimitMs));
+        TerminateProcess(updater, 1);
+        CloseHandle(updater);
+        EXPECT_EQ(c.downloads, ExistsW(UpdateFile(L"Package\\KestrinSetup.exe")));
+        StopDravik();
+    }
+}
+
+TEST_F(UpdaterWorkflow, ForcedPackageRunsSilentlyAndItsReportFinishesTheUpdate) {
+    struct Case {
+        const char* what;
+        const wchar_t* mode;
+        bool versionUpdated;
+    };
+    const Case cases[] = {
+        {"installer reports success", L"post1", true},
+        {"installer reports failure", L"post0", false},
+        {"installer ends without reporting", L"exit", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(root_.File(L"installer.log").c_str());
+        updater_test::RemoveTreeW(program_ + L"\\Update");
+        SetEnvironmentVariableW(L"KESTRIN_FAKE_INSTALLER_MODE", c.mode);
+        PublishList("1.1", "0", "1.1", {}, {{"KestrinSetup.exe", installerBytes_}});
+        StartDravik();
+        ASSERT_TRUE(RunUpdater(L"1.0.2.0", 2));  // forced, whatever the preference
+        EXPECT_NE(std::string::npos, Pending().find("<install>1</install>"));
+        StopDravik();
+
+        StartDravik();
+        ULONGLONG started = GetTickCount64();
+        ASSERT_TRUE(RunUpdater(L"1.0.2.0", 2));
+        EXPECT_LT(GetTickCount64() - started, 20000u);
+        // Started once, silently (the exact parameter text is the logic test's).
+        const std::string log = ReadFileW(root_.File(L"installer.log"));
+        EXPECT_EQ(1u, Lines(log).size()) << log;
+        EXPECT_NE(std::string::npos, log.find(" /S /files_updata_delete=\"0\" /autoexe=\"1\" ]")) << log;
+        // Installed: the version file names the new version and nothing is
+        // pending. Failed: the check that follows fetches the package again.
+        EXPECT_EQ(c.versionUpdated,
+                  ReadFileW(UpdateFile(L"version.xml")).find("<mversion>1.1</mversion>") != std::string::npos);
+        EXPECT_EQ(c.versionUpdated, Pending().find("<starttype>0</starttype>") != std::string::npos);
+        StopDravik();
+        DeleteFileW(UpdateFile(L"config.xml").c_str());
+    }
+}
+
+TEST_F(UpdaterWorkflow, TwoCodesInARowArriveAsTwoMessages) {
+    // A pending small update with nothing to install (8192), then a list the
+    // updater refuses (12288), with the main program still listening.
+    WriteFileW(UpdateFile(L"config.xml"),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<updater><starttype>1</starttype><install>3</install></updater>");
+    WriteFileW(UpdateFile(L"UpdateFiles\\files.xml"), "<updater><mversion>1.0</mversion></updater>");
+    PublishList("1.0", "3", "1.0", {{"C:\\Windows\\evil.dll", "evil"}}, {});
+    StartDravik(true);
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    EXPECT_EQ((std::vector<std::string>{"8192", "12288"}), Codes());
+    EXPECT_EQ(1u, DravikRestarts(1));  // nothing to install: the main program is started again
+}
+
+TEST_F(UpdaterWorkflow, FirstCopyStartsTheWorkingCopyOnlyWithSevenArguments) {
+    PublishList("1.0", "2", "1.0", {}, {});
+    StartDravik();
+    // Six arguments: ends at once, no copy.
+    HANDLE wrong = Start(program_ + L"\\UPDater.exe", L" \"a\" \"b\" \"c\" \"d\" \"e\" \"f\"");
+    ASSERT_NE(nullptr, wrong);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(wrong, 10000));
+    CloseHandle(wrong);
+    EXPECT_FALSE(ExistsW(program_ + L"\\_DVK_UpDater.exe"));
+
+    // While another updater holds the mutex, a first copy ends without a copy.
+    HANDLE held = CreateMutexW(nullptr, FALSE, L"Global\\updaterMutex");
+    HANDLE blocked = Start(program_ + L"\\UPDater.exe", Arguments(L"1.0.2.0", 1, 0));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(blocked, 10000));
+    CloseHandle(blocked);
+    CloseHandle(held);
+    EXPECT_FALSE(ExistsW(program_ + L"\\_DVK_UpDater.exe"));
+
+    // Seven: the copy is made and does the work.
+    HANDLE first = Start(program_ + L"\\UPDater.exe", Arguments(L"1.0.2.0", 1, 0));
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first, 10000));
+    CloseHandle(first);
+    EXPECT_TRUE(ExistsW(program_ + L"\\_DVK_UpDater.exe"));
+    EXPECT_TRUE(WaitUntil([&] { return ExistsW(UpdateFile(L"Updatefiles\\files.xml")); }, 20000));
+    // Let the copy end before the folder goes.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, L"Global\\updaterMutex");
+            if (mutex) CloseHandle(mutex);
+            return mutex == nullptr;
+        },
+        20000));
+}
+
+}  // namespace

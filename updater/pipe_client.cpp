@@ -1,0 +1,24 @@
+#include "pipe_client.h"
+
+#include <cstdio>
+
+namespace {
+
+// The main program echoes every code back; reading and dropping the echoes
+// keeps the pipe's buffer from filling.
+void DropEcho(const char*, DWORD) {}
+
+}  // namespace
+
+int CUPipeClient::PipeConnect(const std::wstring& name, const std::wstring& expectedServer) {
+    if (name.empty() || expectedServer.empty()) return 1;
+    channel_.SetExpectedPeer(expectedServer.c_str());
+    return channel_.Open(name.c_str(), kPipeModeClient, &DropEcho);
+}
+
+int CUPipeClient::PipeWriteCode(int code) {
+    char text[kPipeChunkSize] = {};
+    int length = std::snprintf(text, sizeof text, "%d", code);
+    if (length <= 0) return 1;
+    return channel_.Write(text, length);
+}

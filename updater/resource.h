@@ -1,0 +1,20 @@
+// Resource numbers of the updater.
+#pragma once
+
+#define IDR_MAINFRAME 128
+#define IDD_UPDATER_DIALOG 102
+
+#define IDB_CLOSE_NORMAL 137
+#define IDB_CLOSE_HOVER 138
+#define IDB_BACKGROUND 139
+#define IDB_LATER_NORMAL 140
+#define IDB_LATER_HOVER 141
+#define IDB_UPDATE_NORMAL 142
+#define IDB_UPDATE_HOVER 143
+#define IDR_ICON_PNG 150
+
+#define IDC_UPDATE 1000
+#define IDC_LATER 1001
+#define IDC_ICON_BUTTON 1002
+#define IDC_TITLE 1003
+#define IDC_CLOSE 1004

@@ -1,0 +1,18 @@
+// UTF-16 text helpers of the updater.
+#pragma once
+
+#include <string>
+
+std::wstring Utf8ToWide(const std::string& text);
+std::string WideToUtf8(const std::wstring& text);
+
+bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail);
+bool EqualsNoCase(const std::wstring& a, const std::wstring& b);
+std::wstring ToLower(std::wstring text);
+// The decimal digits of a number.
+std::wstring DecimalText(long long value);
+
+// A line to the debugger output; numbers are written behind their text in
+// decimal.
+void UpdaterTrace(const std::wstring& text);
+void UpdaterTrace(const std::wstring& text, long long number);
