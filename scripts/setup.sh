@@ -15,6 +15,8 @@ PACKAGES=(
   dpkg-dev libcpp-httplib-dev g++ locales zlib1g-dev python3
   libssl-dev pkg-config
   nsis nsis-common
+  # scripts/run.sh drives the program on a virtual display
+  xdotool
 )
 
 log() { printf '[setup] %s\n' "$*"; }
