@@ -23,6 +23,9 @@ std::vector<size_t> FindSeparators(const std::string& text, const char* separato
 // dropped.
 std::string MidMbcs(const std::string& text, int count, size_t start);
 
+// The longest prefix of whole characters that is at most maxBytes long.
+std::string CutMbcsBytes(const std::string& text, size_t maxBytes);
+
 // The longest prefix that fits width pixels on dc, with "..." when cut.
 std::string EllipsizeText(const std::string& text, HDC dc, int width);
 

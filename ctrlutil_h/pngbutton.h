@@ -9,6 +9,7 @@
 #include "window/button.h"
 #include "window/gdiplus_image.h"
 #include "window/memory_dc.h"
+#include "window/tool_tip.h"
 
 class CPngButton : public CButton {
 public:
@@ -30,9 +31,9 @@ public:
     void SetTooltipText(const std::string& text, BOOL activate = TRUE);
     void SetTooltipText(UINT stringId, BOOL activate = TRUE);
     void ActivateTooltip(BOOL activate);
-    void SetTooltipBalloon() { tooltipStyle_ |= 0x40; }
+    void SetTooltipBalloon() { tooltip_.AddStyle(0x40); }
 
-    HWND GetTooltip() const { return tooltip_; }
+    HWND GetTooltip() const { return tooltip_.GetSafeHwnd(); }
     BOOL HasImages() const;
     SIZE GetImageSize() const { return imageSize_; }
     BOOL IsHover() const { return hover_.IsHover(); }
@@ -48,7 +49,6 @@ private:
     void TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL autoSize);
     void TakeBackground();
     void Draw(const DRAWITEMSTRUCT& item);
-    void EnsureTooltip();
 
     BOOL disabledLook_ = FALSE;
     CHoverState hover_{1};
@@ -60,7 +60,5 @@ private:
     // The parent's pixels under the button, taken once.
     CMemoryDC background_;
     std::unique_ptr<Gdiplus::Bitmap> images_[4];
-    HWND tooltip_ = nullptr;
-    BOOL tooltipHasTool_ = FALSE;
-    DWORD tooltipStyle_ = 0;
+    CToolTip tooltip_;
 };

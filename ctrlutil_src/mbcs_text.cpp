@@ -62,6 +62,16 @@ std::string MidMbcs(const std::string& text, int count, size_t start) {
     return out;
 }
 
+std::string CutMbcsBytes(const std::string& text, size_t maxBytes) {
+    size_t end = 0;
+    while (end < text.size()) {
+        size_t next = end + (IsLeadByte(text[end]) ? 2 : 1);
+        if (next > text.size() || next > maxBytes) break;
+        end = next;
+    }
+    return text.substr(0, end);
+}
+
 std::string EllipsizeText(const std::string& text, HDC dc, int width) {
     if (!dc) return std::string();
     const int total = CountMbcsChars(text);

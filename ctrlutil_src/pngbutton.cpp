@@ -1,12 +1,6 @@
 #include "pngbutton.h"
 
-#include <commctrl.h>
-
-#include <vector>
-
-CPngButton::~CPngButton() {
-    if (tooltip_ && ::IsWindow(tooltip_)) ::DestroyWindow(tooltip_);
-}
+CPngButton::~CPngButton() = default;
 
 void CPngButton::PreSubclassWindow() { MakeOwnerDrawn(); }
 
@@ -76,47 +70,11 @@ CPngButton::Look CPngButton::ChooseLook(UINT itemState) const {
     return kNormal;
 }
 
-void CPngButton::EnsureTooltip() {
-    if (tooltip_ || !m_hWnd) return;
-    tooltip_ = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | tooltipStyle_,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                                 ResourceModule(), nullptr);
-    if (!tooltip_) return;
-    ::SendMessageA(tooltip_, TTM_ACTIVATE, FALSE, 0);
-    ::SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, 400);
-}
+void CPngButton::SetTooltipText(const std::string& text, BOOL activate) { tooltip_.SetText(m_hWnd, text, activate); }
 
-void CPngButton::SetTooltipText(const std::string& text, BOOL activate) {
-    EnsureTooltip();
-    if (!tooltip_) return;
-    std::vector<char> buffer(text.begin(), text.end());
-    buffer.push_back('\0');
-    TTTOOLINFOA tool = {};
-    // The size every version of the common controls takes: the larger one of
-    // newer headers is refused by the version a program without a manifest
-    // gets.
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
-    tool.hwnd = m_hWnd;
-    tool.uId = 1;
-    tool.lpszText = buffer.data();
-    if (!tooltipHasTool_) {
-        tool.rect = GetClientRect();
-        tooltipHasTool_ = ::SendMessageA(tooltip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool)) != FALSE;
-    } else {
-        ::SendMessageA(tooltip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-    ActivateTooltip(activate);
-}
+void CPngButton::SetTooltipText(UINT stringId, BOOL activate) { tooltip_.SetText(m_hWnd, stringId, activate); }
 
-void CPngButton::SetTooltipText(UINT stringId, BOOL activate) {
-    char text[512] = {};
-    if (::LoadStringA(ResourceModule(), stringId, text, sizeof(text)) <= 0 || !text[0]) return;
-    SetTooltipText(std::string(text), activate);
-}
-
-void CPngButton::ActivateTooltip(BOOL activate) {
-    if (tooltip_ && tooltipHasTool_) ::SendMessageA(tooltip_, TTM_ACTIVATE, activate, 0);
-}
+void CPngButton::ActivateTooltip(BOOL activate) { tooltip_.Activate(activate); }
 
 void CPngButton::TakeBackground() {
     if (background_.GetSafeHdc() || !m_hWnd) return;
@@ -129,10 +87,7 @@ void CPngButton::TakeBackground() {
 }
 
 LRESULT CPngButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (tooltip_ && message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) {
-        MSG relayed = {m_hWnd, message, wParam, lParam, 0, {0, 0}};
-        ::SendMessageA(tooltip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
-    }
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) tooltip_.Relay(m_hWnd, message, wParam, lParam);
     if (hover_.OnMessage(m_hWnd, message)) Invalidate();
     switch (message) {
     case WM_SETCURSOR:

@@ -64,6 +64,17 @@ TEST(MbcsText, LoneLeadByteAtTheEndIsDropped) {
     EXPECT_EQ("ab", MidMbcs(text, 10, 0));
 }
 
+TEST(MbcsText, ByteCutsKeepWholeCharacters) {
+    std::string text = "a";
+    for (int i = 0; i < 600; ++i) text += "中";
+    EXPECT_EQ(CutMbcsBytes(text, 1023).size(), 1023u);  // "a" and 511 characters
+    EXPECT_EQ(CutMbcsBytes(text.substr(1), 1023).size(), 1022u);
+    EXPECT_EQ(CutMbcsBytes("abc", 1023), "abc");
+    EXPECT_EQ(CutMbcsBytes("中", 1), "");
+    std::string loneLead = std::string("ab") + '\xD6';
+    EXPECT_EQ(CutMbcsBytes(loneLead, 10), "ab");
+}
+
 TEST(MbcsText, TrailBytesAreNeverSeparators) {
     // 乗 is 0x81 0x5C in GBK: its second byte equals the backslash.
     const std::string path = "C:\\乗\\x";

@@ -1,0 +1,69 @@
+#include "shell_open.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include <cctype>
+#include <mutex>
+
+namespace {
+
+std::mutex g_lock;
+ShellOpener g_opener;
+
+bool StartsWithNoCase(const std::string& text, const char* prefix, size_t* length) {
+    size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size()) return false;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    }
+    *length = i;
+    return true;
+}
+
+}  // namespace
+
+ShellOpener SetShellOpener(ShellOpener opener) {
+    std::lock_guard<std::mutex> guard(g_lock);
+    ShellOpener previous = std::move(g_opener);
+    g_opener = std::move(opener);
+    return previous;
+}
+
+bool ShellOpenTarget(const std::string& target, int showCommand) {
+    if (target.empty()) return false;
+    ShellOpener opener;
+    {
+        std::lock_guard<std::mutex> guard(g_lock);
+        opener = g_opener;
+    }
+    if (opener) return opener(target, showCommand);
+    HINSTANCE result = ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, showCommand);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+bool IsWebAddress(const std::string& address) {
+    size_t scheme = 0;
+    if (!StartsWithNoCase(address, "http://", &scheme) && !StartsWithNoCase(address, "https://", &scheme)) {
+        return false;
+    }
+    // A host: at least one character before the path, none of them a
+    // separator, a blank or a control character.
+    size_t i = scheme;
+    for (; i < address.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(address[i]);
+        if (c == '/' || c == '?' || c == '#') break;
+        if (c == '\\' || c <= ' ' || c == 0x7F) return false;
+    }
+    if (i == scheme) return false;
+    for (size_t j = i; j < address.size(); ++j) {
+        unsigned char c = static_cast<unsigned char>(address[j]);
+        if (c < ' ' || c == 0x7F) return false;
+    }
+    return true;
+}
+
+bool OpenWebAddress(const std::string& address) {
+    if (!IsWebAddress(address)) return false;
+    return ShellOpenTarget(address, SW_SHOWNORMAL);
+}

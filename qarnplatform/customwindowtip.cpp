@@ -1,0 +1,277 @@
+#include "customwindowtip.h"
+
+#include <algorithm>
+
+#include "mbcs_text.h"
+#include "window/gdiplus_image.h"
+#include "window/memory_dc.h"
+
+namespace {
+
+const char kArrowTipClass[] = "KestrinArrowTip";
+const char kWindowTipClass[] = "KestrinWindowTip";
+
+// Registers a window class once per process; a class that is already there
+// (from an earlier tip) is what we asked for.
+bool EnsureClass(const char* name, HBRUSH background) {
+    WNDCLASSA existing = {};
+    if (::GetClassInfoA(ResourceModule(), name, &existing)) return true;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = ::DefWindowProcA;
+    wc.hInstance = ResourceModule();
+    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
+    wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+HFONT MakeTipFont() {
+    return ::CreateFontA(15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                         CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+}
+
+// The lines of a text (at most the first 1023 bytes, whole characters).
+std::vector<std::string> TipLines(const std::string& text) {
+    std::vector<std::string> lines;
+    SplitString(CutMbcsBytes(text, CCustomArrowTip::kMaxTextBytes), '\n', &lines);
+    return lines;
+}
+
+SIZE MeasureLines(HDC dc, const std::vector<std::string>& lines) {
+    SIZE total = {0, 0};
+    for (const std::string& line : lines) {
+        SIZE size = {0, 0};
+        const char* text = line.empty() ? " " : line.c_str();
+        ::GetTextExtentPoint32A(dc, text, line.empty() ? 1 : static_cast<int>(line.size()), &size);
+        total.cx = std::max(total.cx, line.empty() ? 0 : size.cx);
+        total.cy += size.cy;
+    }
+    return total;
+}
+
+HWND CreateObjectWindow(CWnd* object, DWORD exStyle, const char* className, const char* title, DWORD style,
+                        const RECT& rect, HWND parent) {
+    HWND hwnd = ::CreateWindowExA(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, parent, nullptr, ResourceModule(), nullptr);
+    if (hwnd && !object->SubclassWindow(hwnd)) {
+        ::DestroyWindow(hwnd);
+        return nullptr;
+    }
+    return hwnd;
+}
+
+}  // namespace
+
+CCustomArrowTip::~CCustomArrowTip() {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    if (font_) ::DeleteObject(font_);
+}
+
+void CCustomArrowTip::SetWindowRect(int left, int top, int right, int bottom) {
+    windowRect_ = RECT{left, top, right, bottom};
+}
+
+void CCustomArrowTip::SetTextRect(int left, int top, int right, int bottom) {
+    textRect_ = RECT{left, top, right, bottom};
+}
+
+void CCustomArrowTip::SetArrow(const POINT points[3], int value) {
+    for (int i = 0; i < 3; ++i) arrow_[i] = points[i];
+    arrowValue_ = value;
+}
+
+void CCustomArrowTip::SetTextFont(const std::string& face, int pointSize, COLORREF color) {
+    textColor_ = color;
+    if (font_) return;
+    HDC screen = ::GetDC(nullptr);
+    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    ::ReleaseDC(nullptr, screen);
+    font_ = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                          CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
+}
+
+void CCustomArrowTip::SetTexts(const std::vector<std::string>& texts, const std::vector<POINT>& positions) {
+    if (texts.empty() || positions.empty()) return;
+    texts_ = texts;
+    positions_ = positions;
+}
+
+BOOL CCustomArrowTip::Create() {
+    if (m_hWnd) return TRUE;
+    if (!EnsureClass(kArrowTipClass, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)))) return FALSE;
+    RECT rect = {0, 0, windowRect_.right - windowRect_.left, windowRect_.bottom - windowRect_.top};
+    HWND owner = owner_ ? owner_->m_hWnd : nullptr;
+    if (!CreateObjectWindow(this, 0, kArrowTipClass, " ITS ME ARROW ", WS_POPUP, rect, owner)) return FALSE;
+    if (backgroundPng_) return TRUE;
+
+    HRGN arrow = ::CreatePolygonRgn(arrow_, 3, WINDING);
+    HRGN body = ::CreateRoundRectRgn(textRect_.left, textRect_.top, textRect_.right, textRect_.bottom, corner_.cx,
+                                     corner_.cy);
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    ::CombineRgn(shape, arrow, body, RGN_OR);
+    ::DeleteObject(arrow);
+    ::DeleteObject(body);
+    // The window owns the region from here on.
+    if (!::SetWindowRgn(m_hWnd, shape, TRUE)) ::DeleteObject(shape);
+    return TRUE;
+}
+
+void CCustomArrowTip::MoveTo(int x, int y) {
+    position_ = POINT{x, y};
+    if (!owner_ || !owner_->m_hWnd || !m_hWnd) return;
+    POINT screen = position_;
+    ::ClientToScreen(owner_->m_hWnd, &screen);
+    ::SetWindowPos(m_hWnd, nullptr, screen.x - arrow_[0].x, screen.y, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CCustomArrowTip::Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    RECT client = GetClientRect();
+    CMemoryDC canvas(dc, client.right, client.bottom);
+    HDC target = canvas.GetSafeHdc() ? canvas.GetSafeHdc() : dc;
+    bool drewPicture = false;
+    if (backgroundPng_) {
+        if (auto picture = LoadImageResource(backgroundPng_, "PNG")) {
+            Gdiplus::Graphics graphics(target);
+            graphics.DrawImage(picture.get(), 0, 0, client.right, client.bottom);
+            drewPicture = true;
+        }
+    }
+    if (!drewPicture) {
+        HBRUSH fill = ::CreateSolidBrush(backgroundColor_);
+        ::FillRect(target, &client, fill);
+        ::DeleteObject(fill);
+    }
+    ::SetBkMode(target, TRANSPARENT);
+    ::SetTextColor(target, textColor_);
+    HFONT font = MakeTipFont();
+    HGDIOBJ previous = ::SelectObject(target, font);
+    for (const std::string& text : texts_) {
+        std::vector<std::string> lines = TipLines(text);
+        std::string shown = CutMbcsBytes(text, kMaxTextBytes);
+        textRect_.right = textRect_.left + MeasureLines(target, lines).cx;
+        RECT area = textRect_;
+        ::DrawTextA(target, shown.c_str(), static_cast<int>(shown.size()), &area, DT_NOCLIP | DT_NOPREFIX);
+    }
+    ::SelectObject(target, previous);
+    ::DeleteObject(font);
+    if (target != dc) ::BitBlt(dc, 0, 0, client.right, client.bottom, target, 0, 0, SRCCOPY);
+    ::EndPaint(m_hWnd, &paint);
+}
+
+LRESULT CCustomArrowTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_PAINT:
+        Paint();
+        return 0;
+    case WM_ERASEBKGND:
+        return TRUE;
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_KILLFOCUS:
+        ShowWindow(SW_HIDE);
+        break;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+CWindowTip::~CWindowTip() {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
+BOOL CWindowTip::Create(HWND parent) {
+    if (m_hWnd) return TRUE;
+    if (!EnsureClass(kWindowTipClass, nullptr)) return FALSE;
+    RECT rect = {0, 0, 100, 100};
+    return CreateObjectWindow(this, 0, kWindowTipClass, "ITS ME", WS_CHILD, rect, parent) != nullptr;
+}
+
+void CWindowTip::ShowAt(int x, int y) {
+    if (!m_hWnd) return;
+    target_ = POINT{x, y};
+    if (shown_) Hide();
+    shown_ = FALSE;
+    // SetTimer with the same id replaces a running delay: the delay starts
+    // again and nothing else is armed.
+    SetTimer(kDelayTimer, delay_);
+    delayArmed_ = true;
+}
+
+void CWindowTip::Hide() {
+    shown_ = FALSE;
+    if (m_hWnd) ShowWindow(SW_HIDE);
+}
+
+void CWindowTip::OnTimer(UINT_PTR id) {
+    if (id == kDelayTimer) {
+        shown_ = TRUE;
+        if (!text_.empty()) {
+            ShowWindow(SW_SHOWNA);
+            UpdateWindow();
+        } else {
+            ShowWindow(SW_HIDE);
+        }
+        if (delayArmed_) {
+            KillTimer(kDelayTimer);
+            SetTimer(kEndTimer, kShownMs);
+            delayArmed_ = false;
+        }
+    } else if (id == kEndTimer) {
+        KillTimer(kEndTimer);
+        ::DestroyWindow(m_hWnd);
+    }
+}
+
+void CWindowTip::Paint() {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    HBRUSH brush = ::CreateSolidBrush(RGB(255, 255, 100));
+    HFONT font = MakeTipFont();
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+    HGDIOBJ oldFont = ::SelectObject(dc, font);
+    RECT client = GetClientRect();
+    ::Rectangle(dc, client.left, client.top + 1, client.right, client.bottom);
+    std::string shown = CutMbcsBytes(text_, CCustomArrowTip::kMaxTextBytes);
+    if (shown_) {
+        ::SetBkMode(dc, TRANSPARENT);
+        ::DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &client, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+    }
+    std::vector<std::string> lines = TipLines(text_);
+    SIZE size = MeasureLines(dc, lines);
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBrush);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(font);
+    ::DeleteObject(brush);
+    ::DeleteObject(pen);
+    ::EndPaint(m_hWnd, &paint);
+
+    RECT wanted = {target_.x - 2, target_.y - 15 * static_cast<int>(lines.size()) - 2, target_.x + size.cx + 2,
+                   target_.y - 15 * static_cast<int>(lines.size()) + size.cy + 1};
+    RECT now = GetRectInParent();
+    if (!::EqualRect(&wanted, &now)) {
+        ::SetWindowPos(m_hWnd, nullptr, wanted.left, wanted.top, wanted.right - wanted.left,
+                       wanted.bottom - wanted.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+LRESULT CWindowTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_TIMER:
+        OnTimer(wParam);
+        return 0;
+    case WM_PAINT:
+        Paint();
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
