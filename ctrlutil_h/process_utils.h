@@ -22,8 +22,9 @@ HWND FindWindowByTitle(const std::string& title);
 HWND FindWindowByTitleId(UINT stringId);
 
 // Starts the program with administrator rights ("runas"); true when the
-// system started it.
-bool RunElevated(const std::string& program, const std::string& parameters);
+// system started it. With process, the caller also gets the started
+// process's handle (or null when the system gives none) and closes it.
+bool RunElevated(const std::string& program, const std::string& parameters, HANDLE* process = nullptr);
 
 // Dispatches this thread's window messages until the time has passed, or
 // until a quit message, which stays queued for the thread's own loop.

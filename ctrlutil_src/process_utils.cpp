@@ -55,18 +55,20 @@ HWND FindWindowByTitle(const std::string& title) {
 
 HWND FindWindowByTitleId(UINT stringId) { return FindWindowByTitle(LoadStringText(stringId)); }
 
-bool RunElevated(const std::string& program, const std::string& parameters) {
+bool RunElevated(const std::string& program, const std::string& parameters, HANDLE* process) {
     SHELLEXECUTEINFOA info = {};
     info.cbSize = sizeof info;
     // Callers report a failed start themselves; the shell's own error box
     // would only stop the calling thread.
-    info.fMask = SEE_MASK_FLAG_NO_UI;
+    info.fMask = SEE_MASK_FLAG_NO_UI | (process ? SEE_MASK_NOCLOSEPROCESS : 0);
     info.hwnd = nullptr;
     info.lpVerb = IsVistaOrLater() ? "runas" : nullptr;
     info.lpFile = program.c_str();
     info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
     info.nShow = SW_SHOWNORMAL;
-    return ShellExecuteExA(&info) != FALSE;
+    const bool started = ShellExecuteExA(&info) != FALSE;
+    if (process) *process = started ? info.hProcess : nullptr;
+    return started;
 }
 
 int WaitPumpingMessages(DWORD milliseconds) {

@@ -1,0 +1,93 @@
+#include "server_mgr.h"
+
+#include <vector>
+
+#include "agent_command.h"
+
+const wchar_t kAgentPipeName[] = L"\\\\.\\pipe\\Dravik_Server";
+
+namespace {
+
+// The reader's callback takes no context; the agent has one connection.
+CServerMgr* g_serverMgr = nullptr;
+
+std::wstring LongPathOf(const std::wstring& path) {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    return (length > 0 && length < buffer.size()) ? std::wstring(buffer.data(), length) : path;
+}
+
+}  // namespace
+
+bool IsOwnMainProgram(const std::wstring& serverImage, const std::wstring& agentPath) {
+    const std::wstring folder = FolderOf(agentPath);
+    if (serverImage.empty() || folder.empty()) return false;
+    const std::wstring expected = LongPathOf(folder + L"\\Dravik.exe");
+    const std::wstring actual = LongPathOf(serverImage);
+    return CompareStringOrdinal(actual.c_str(), static_cast<int>(actual.size()), expected.c_str(),
+                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+}
+
+CServerMgr::CServerMgr(const std::wstring& agentPath, RunKeyAccess& runKey)
+    : agentPath_(agentPath),
+      command_(AutoStartCommandFor(agentPath)),
+      runKey_(runKey),
+      exitEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      trust_(0) {}
+
+CServerMgr::~CServerMgr() {
+    Close();
+    if (exitEvent_) CloseHandle(exitEvent_);
+}
+
+bool CServerMgr::Connect() {
+    if (!exitEvent_) return false;
+    g_serverMgr = this;
+    if (pipe_.Open(kAgentPipeName, kPipeModeClient, &CServerMgr::OnPipeMessage) != 0) {
+        g_serverMgr = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CServerMgr::ServerIsTrusted() {
+    // Any process may create the pipe's name first; only the main program
+    // beside the agent may steer a process with administrator rights.
+    if (trust_ == 0) InterlockedExchange(&trust_, IsOwnMainProgram(pipe_.PeerImagePath(), agentPath_) ? 1 : 2);
+    return trust_ == 1;
+}
+
+void CServerMgr::WaitForEnd() {
+    // The reader closes the pipe by itself once its server has gone; that
+    // ends the agent as "ServerExit" does.
+    while (WaitForSingleObject(exitEvent_, 100) == WAIT_TIMEOUT) {
+        if (!pipe_.IsOpen()) SetEvent(exitEvent_);
+    }
+}
+
+void CServerMgr::Close() {
+    pipe_.Close();
+    if (g_serverMgr == this) g_serverMgr = nullptr;
+}
+
+void CServerMgr::OnPipeMessage(const char* bytes, DWORD count) {
+    if (g_serverMgr) g_serverMgr->OnMessage(bytes, count);
+}
+
+void CServerMgr::OnMessage(const char* bytes, DWORD count) {
+    if (!ServerIsTrusted()) {
+        OutputDebugStringW(L"Dravik_Server: a command from another program than Dravik.exe is ignored\n");
+        return;
+    }
+    const AgentCommand command = ParseAgentCommand(WidenMessageBytes(bytes, count));
+    switch (command.kind) {
+    case AgentCommandKind::kPowerboot:
+        if (!SetAutoStart(command.enable, command_, runKey_)) OutputDebugStringW(L"Dravik_Server: Tolvane unchanged\n");
+        break;
+    case AgentCommandKind::kServerExit:
+        SetEvent(exitEvent_);
+        break;
+    case AgentCommandKind::kIgnore:
+        break;
+    }
+}

@@ -1,0 +1,17 @@
+// Which program files are running: the process snapshot, with each match
+// confirmed by the process's full image path.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// True when a process runs one of the files (full paths). File names are
+// compared without regard to case, then the folder: a process of the same
+// name in another folder does not count. A process whose path cannot be
+// asked counts as a match (the safe answer for "is it still running").
+// False when no snapshot can be taken.
+bool IsAnyImageRunning(const std::vector<std::string>& imagePaths);
+
+// True when both name the same file: compared without regard to case,
+// short-name aliases resolved.
+bool IsSameImagePath(const std::wstring& a, const std::wstring& b);

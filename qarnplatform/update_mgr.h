@@ -1,0 +1,99 @@
+// CUpdateMgr: the main program's side of the updater. It serves the pipe on
+// which the updater reports its result codes, starts the updater, watches it
+// once a minute and tells the main window when a downloaded update waits to
+// be installed. One instance is a member of the main window.
+//
+// The main window calls:
+//   StartUpdateCheck(window)  at its initialisation and on a click of the
+//                             version label; kUpdateCheckQuit means the
+//                             program must end now (the window posts the
+//                             quit message);
+//   OnWatchTimer(window)      on timer TIMER_UPDATER_WATCH; it shows the
+//                             returned text in the version label when it is
+//                             not empty.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "pipe_manage.h"
+#include "updater_command_line.h"
+#include "updater_messages.h"
+
+enum : UINT_PTR { TIMER_UPDATER_WATCH = 1004 };
+constexpr UINT kUpdaterWatchIntervalMs = 60000;
+
+enum UpdateCheckResult { kUpdateCheckRunOn = 0, kUpdateCheckQuit = 1 };
+
+class CUpdateMgr {
+public:
+    CUpdateMgr();
+    virtual ~CUpdateMgr();
+    CUpdateMgr(const CUpdateMgr&) = delete;
+    CUpdateMgr& operator=(const CUpdateMgr&) = delete;
+
+    // The folder of UPDater.exe and of Update\config.xml, with its final
+    // "\"; the running program's folder unless set.
+    void SetProgramFolder(const std::string& folder);
+    const std::string& GetProgramFolder() const { return programFolder_; }
+
+    // The update check (see the header comment). Starts the pipe before the
+    // updater, so no report of the updater can be lost.
+    UpdateCheckResult StartUpdateCheck(HWND window);
+    // Timer 1004: the text for the version label, or empty for no change.
+    // Once no updater runs: kills the timer, stops the pipe and answers
+    // "版本：<version>".
+    std::string OnWatchTimer(HWND window);
+
+    // --- the steps, each usable on its own
+    void CollectUpdateParams();
+    void BuildUpdaterCommandLine();
+    void SetAlwaysShow(const std::string& text) { alwaysShow_ = text; }
+    const std::string& GetAlwaysShow() const { return alwaysShow_; }
+    const tagUpdateParam& GetParams() const { return params_; }
+    const std::string& GetUpdaterPath() const { return updaterPath_; }
+    const std::string& GetCommandLine() const { return commandLine_; }
+    std::string GetUpdaterExeName() const;
+
+    // TRUE when UPDater.exe is running already or was started. FALSE after
+    // box 174 (UPDater.exe missing) or box 179 (the shell could not start it).
+    BOOL LaunchUpdater();
+    // TRUE while UPDater.exe or its working copy _DVK_UpDater.exe of the
+    // program folder runs (names compared without regard to case).
+    BOOL IsUpdaterRunning() const;
+
+    // TRUE when the pipe is open. Otherwise box 177 and FALSE.
+    BOOL StartUpdaterPipe();
+    void StopUpdaterPipe();
+    BOOL IsPipeOpen() const { return pipe_.IsOpen(); }
+
+    tagPipeMessage TakePipeMessage();
+    // "" or the received text for code 0; any other code is echoed to the
+    // updater and gives "更新失败.".
+    std::string GetUpdateStatusText();
+    // The code in decimal digits followed by the record's text, no terminator.
+    void EchoCodeToUpdater(const tagPipeMessage& message);
+
+    // TRUE when Update\config.xml of the program folder says starttype "1".
+    BOOL IsUpdatePending() const;
+
+private:
+    static void OnPipeMessage(const char* bytes, DWORD count);
+    // True when the pipe's client runs UPDater.exe or _DVK_UpDater.exe of
+    // the program folder: only they may report codes.
+    bool IsUpdaterPeer() const;
+
+    std::string programFolder_;
+    CPipeManage pipe_;
+    tagUpdateParam params_;
+    std::string alwaysShow_ = "0";
+    std::string updaterPath_;
+    std::string commandLine_;
+    bool firstCheckDone_ = false;
+    int dotCount_ = 0;
+    CUpdaterMessageBuffer received_;
+};
+
+// The text of the element "starttype" of the pending-install file, or empty.
+std::string ReadStartType(const std::string& xmlText);
