@@ -6,9 +6,8 @@
 
 #include <string>
 
+#include "private_messages.h"
 #include "window/button.h"
-
-constexpr UINT WM_DIBRADIO_UNCHECK = WM_USER + 0x100;
 
 class CDibRadioButton : public CButton {
 public:

@@ -7,7 +7,7 @@
 
 #include <string>
 
-constexpr UINT WM_ASYNC_HTTP_REPLY = 0x0DED;
+#include "private_messages.h"
 
 struct tagAsyncReply;
 

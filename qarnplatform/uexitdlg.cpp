@@ -1,15 +1,10 @@
 #include "uexitdlg.h"
 
 #include "crypt_ini.h"
+#include "private_messages.h"
 #include "resource.h"
 #include "skin_button.h"
 #include "window/memory_dc.h"
-
-namespace {
-
-constexpr UINT WM_REFRESH_NEVER_NOTICE = WM_USER + 102;
-
-}  // namespace
 
 CUExitDlg::CUExitDlg(int* result, CWnd* frame) : CStandardDialog(IDD_EXIT, frame), result_(result) {}
 

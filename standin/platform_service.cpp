@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base64.h"
+#include "material_packages.h"
 #include "reply_xml.h"
 #include "request_body.h"
 #include "url_escape.h"
@@ -105,6 +106,10 @@ void PlatformService::Route() {
                         "text/html; charset=utf-8");
     });
 
+    // Material packages from the generator, for downloads.
+    static MaterialPackages packages;
+    packages.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
+                                               const std::string& body) { return ApplyFault(req, res, body); });
     if (!controls_) return;
     server_.Post("/standin/fault", [this](const httplib::Request& req, httplib::Response& res) {
         std::string reason;
@@ -165,6 +170,21 @@ bool PlatformService::ApplyFault(const httplib::Request& req, httplib::Response&
                                      if (offset < sent) sink.write(content.data() + offset, sent - offset);
                                      return false;
                                  });
+        return true;
+    }
+    if (fault.noLength) {
+        // Chunked transfer: the body arrives whole, its length is never said.
+        const std::string content = body;
+        res.set_chunked_content_provider("application/octet-stream",
+                                         [content](size_t offset, httplib::DataSink& sink) {
+                                             if (offset < content.size()) {
+                                                 sink.write(content.data() + offset,
+                                                            std::min<size_t>(content.size() - offset, 65536));
+                                             } else {
+                                                 sink.done();
+                                             }
+                                             return true;
+                                         });
         return true;
     }
     return false;  // a delay alone: answer normally

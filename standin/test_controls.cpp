@@ -39,6 +39,7 @@ bool TestControls::SetFaultFromForm(const std::string& form, std::string* reason
         else if (name == "delay") fault.delayMs = std::atoi(value.c_str());
         else if (name == "cut") fault.cutAfter = std::atol(value.c_str());
         else if (name == "drop") fault.drop = value == "1";
+        else if (name == "nolength") fault.noLength = value == "1";
         start = end + 1;
     }
     if (path.empty() || path[0] != '/') {

@@ -16,11 +16,13 @@ struct Fault {
     int delayMs = 0;        // wait before answering
     long cutAfter = -1;     // send only this many body bytes, then close (-1: no)
     bool drop = false;      // close the connection without any answer
+    // Material downloads: send the body in chunks, without Content-Length.
+    bool noLength = false;
 };
 
 class TestControls {
 public:
-    // Form text "path=...&status=...&delay=...&cut=...&drop=1"; false
+    // Form text "path=...&status=...&delay=...&cut=...&drop=1&nolength=1"; false
     // without a path.
     bool SetFaultFromForm(const std::string& form, std::string* reason);
     bool FindFault(const std::string& path, Fault* fault) const;

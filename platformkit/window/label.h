@@ -1,0 +1,77 @@
+// A static text with its own colour and font, drawn over a plain colour or
+// over its parent's pixels, and optionally a link: the hand cursor, and a
+// click that opens the label's address (or tells the parent instead).
+// Fonts with cells under 12 pixels are drawn at 12 so that Chinese text
+// stays legible.
+#pragma once
+
+#include <string>
+
+#include "window/wnd.h"
+
+class CLabel : public CWnd {
+public:
+    enum Alignment { kAlignLeft, kAlignCenter, kAlignRight };
+
+    // What opens a link address; replaceable so that tests can record it.
+    using LinkOpener = void (*)(const std::string& address);
+    // Sets the program-wide opener (null restores the shell's "open") and
+    // returns the previous one.
+    static LinkOpener SetLinkOpener(LinkOpener opener);
+
+    CLabel() = default;
+    ~CLabel() override;
+
+    // Creates a child static (the style gets WS_CHILD); FALSE when the
+    // window cannot be made.
+    BOOL Create(const std::string& text, DWORD style, const RECT& rect, HWND parent, UINT id);
+
+    CLabel& SetText(const std::string& text);
+    CLabel& SetTextColor(COLORREF color);
+    // The fill behind the text when the label is not transparent.
+    CLabel& SetBkColor(COLORREF color);
+    CLabel& SetTransparent(BOOL transparent);
+    CLabel& SetFontName(const std::string& face);
+    CLabel& SetFontSize(int points);
+    CLabel& SetFontBold(BOOL bold);
+    CLabel& SetFontUnderline(BOOL underline);
+    CLabel& SetAlignment(Alignment alignment);
+    // A link label takes mouse clicks. notifyParent: a click sends the
+    // parent WM_COMMAND with STN_CLICKED and opens nothing.
+    CLabel& SetLink(BOOL link, BOOL notifyParent);
+    CLabel& SetLinkUrl(const std::string& address);
+    // Null: the system's hand cursor.
+    CLabel& SetLinkCursor(HCURSOR cursor);
+
+    const std::string& GetLinkUrl() const { return linkUrl_; }
+    COLORREF GetTextColor() const { return textColor_; }
+    BOOL IsTransparent() const { return transparent_; }
+    // The font the label draws with (owned by the label), null until one
+    // of the font setters ran on a window.
+    HFONT GetLabelFont() const { return font_; }
+
+protected:
+    void PreSubclassWindow() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void RebuildFont();
+    void Paint(HDC dc);
+    void Click();
+
+    std::string face_;
+    int points_ = 0;  // 0: the size of the font the window was given
+    BOOL bold_ = FALSE;
+    BOOL underline_ = FALSE;
+    bool fontChanged_ = false;
+    HFONT font_ = nullptr;
+    COLORREF textColor_ = RGB(0, 0, 0);
+    COLORREF bkColor_ = ::GetSysColor(COLOR_BTNFACE);
+    BOOL transparent_ = FALSE;
+    Alignment alignment_ = kAlignLeft;
+    BOOL link_ = FALSE;
+    BOOL notifyParent_ = FALSE;
+    std::string linkUrl_;
+    HCURSOR linkCursor_ = nullptr;
+    bool pressed_ = false;
+};

@@ -1,0 +1,387 @@
+#include "material_inet_manager.h"
+
+#include <wininet.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "analysis_mt_info_pack.h"
+#include "file_utils.h"
+#include "mt_db_tab_helper.h"
+#include "mt_name_rules.h"
+#include "mt_web_process.h"
+#include "pathhelper.h"
+
+namespace {
+
+// Closes a WinInet handle when it goes out of scope.
+class CInetHandle {
+public:
+    explicit CInetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
+    ~CInetHandle() {
+        if (handle_) ::InternetCloseHandle(handle_);
+    }
+    CInetHandle(const CInetHandle&) = delete;
+    CInetHandle& operator=(const CInetHandle&) = delete;
+    HINTERNET get() const { return handle_; }
+    explicit operator bool() const { return handle_ != nullptr; }
+
+private:
+    HINTERNET handle_;
+};
+
+class CFileHandle {
+public:
+    explicit CFileHandle(HANDLE handle) : handle_(handle) {}
+    ~CFileHandle() { Close(); }
+    CFileHandle(const CFileHandle&) = delete;
+    CFileHandle& operator=(const CFileHandle&) = delete;
+    bool IsOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    HANDLE get() const { return handle_; }
+    void Close() {
+        if (IsOpen()) ::CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+struct ParsedUrl {
+    std::string host;
+    std::string object;  // path and query
+    INTERNET_PORT port = 0;
+};
+
+// Only plain HTTP addresses with a host are downloaded.
+bool ParseHttpUrl(const std::string& url, ParsedUrl& out) {
+    char host[INTERNET_MAX_HOST_NAME_LENGTH + 1] = {};
+    char path[INTERNET_MAX_PATH_LENGTH + 1] = {};
+    char extra[INTERNET_MAX_PATH_LENGTH + 1] = {};
+    URL_COMPONENTSA parts = {};
+    parts.dwStructSize = sizeof(parts);
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = sizeof(host);
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = sizeof(path);
+    parts.lpszExtraInfo = extra;
+    parts.dwExtraInfoLength = sizeof(extra);
+    if (url.empty() || !::InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP || host[0] == '\0') return false;
+    out.host = host;
+    out.object = std::string(path) + extra;
+    if (out.object.empty()) out.object = "/";
+    out.port = parts.nPort ? parts.nPort : INTERNET_DEFAULT_HTTP_PORT;
+    return true;
+}
+
+// The Content-Length header as a number: decimal digits only, below 2^31.
+bool ReadContentLength(HINTERNET request, int& length) {
+    char text[256] = {};
+    DWORD size = sizeof(text) - 1;
+    DWORD index = 0;
+    if (!::HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, &index)) return false;
+    std::string digits(text, std::min<DWORD>(size, sizeof(text) - 1));
+    if (digits.empty() || digits.size() > 10) return false;
+    int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    if (value >= (int64_t{1} << 31)) return false;
+    length = static_cast<int>(value);
+    return true;
+}
+
+DWORD StatusCode(HINTERNET request) {
+    DWORD status = 0;
+    DWORD size = sizeof(status);
+    DWORD index = 0;
+    if (!::HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index)) return 0;
+    return status;
+}
+
+void SetTimeouts(HINTERNET handle, DWORD timeoutMs) {
+    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
+                         INTERNET_OPTION_DATA_SEND_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT}) {
+        ::InternetSetOptionA(handle, option, &timeoutMs, sizeof(timeoutMs));
+    }
+}
+
+bool WriteAll(HANDLE file, const char* data, DWORD size) {
+    DWORD written = 0;
+    return ::WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+bool PathExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+}  // namespace
+
+// --- The queue ----------------------------------------------------------------
+
+int CMtDlParamMgr::IndexOf(const std::string& id) const {
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i].id == id) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int CMtDlParamMgr::Add(const CMtDlParam& item) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (IndexOf(item.id) >= 0) return 0;
+    items_.push_back(item);
+    return static_cast<int>(items_.size());
+}
+
+int CMtDlParamMgr::Find(const std::string& id, CMtDlParam& out) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int index = IndexOf(id);
+    if (index >= 0) out = items_[index];
+    return index;
+}
+
+BOOL CMtDlParamMgr::GetAt(CMtDlParam& out, int index) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index < 0 || index >= static_cast<int>(items_.size())) return FALSE;
+    out = items_[index];
+    return TRUE;
+}
+
+void CMtDlParamMgr::RemoveAt(int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index >= 0 && index < static_cast<int>(items_.size())) items_.erase(items_.begin() + index);
+}
+
+int CMtDlParamMgr::GetCount() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<int>(items_.size());
+}
+
+void CMtDlParamMgr::SetStateAt(int state, int index) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (index >= 0 && index < static_cast<int>(items_.size())) items_[index].state = state;
+}
+
+BOOL CMtDlParamMgr::TakeHead(CMtDlParam& out) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (items_.empty()) return FALSE;
+    items_.front().state = 1;
+    cancelledId_.clear();
+    out = items_.front();
+    return TRUE;
+}
+
+void CMtDlParamMgr::RemoveHead(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!items_.empty() && items_.front().id == id) items_.erase(items_.begin());
+    if (cancelledId_ == id) cancelledId_.clear();
+}
+
+CMtDlParamMgr::CancelOutcome CMtDlParamMgr::Cancel(const std::string& id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    int index = IndexOf(id);
+    if (index < 0) return kCancelNotQueued;
+    if (items_[index].state != 0) {
+        cancelledId_ = id;
+        return kCancelRunningFlagged;
+    }
+    items_.erase(items_.begin() + index);
+    return kCancelWaitingRemoved;
+}
+
+std::vector<CMtDlParam> CMtDlParamMgr::RemoveWaiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<CMtDlParam> removed;
+    for (size_t i = items_.size(); i-- > 0;) {
+        if (items_[i].state == 0) {
+            removed.push_back(items_[i]);
+            items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+    return removed;
+}
+
+void CMtDlParamMgr::CancelRunning() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!items_.empty() && items_.front().state != 0) cancelledId_ = items_.front().id;
+}
+
+bool CMtDlParamMgr::IsCancelRequested(const std::string& id) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return !id.empty() && cancelledId_ == id;
+}
+
+// --- The manager --------------------------------------------------------------
+
+CMaterialInetManager::CMaterialInetManager() {
+    wake_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ended_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    EnsureFolderExists(GetMtTempFolder());
+    thread_.Start([this](const CWorkerThread&) { DownloadThreadProc(); });
+}
+
+CMaterialInetManager::~CMaterialInetManager() {
+    Stop();
+    if (wake_) ::CloseHandle(wake_);
+    if (ended_) ::CloseHandle(ended_);
+}
+
+void CMaterialInetManager::NotifyId(int event, const std::string& id) {
+    NotifyWindows(event, reinterpret_cast<LPARAM>(&id));
+}
+
+BOOL CMaterialInetManager::AddDownload(const std::string& id, const std::string& request) {
+    size_t comma = request.find(',');
+    // The id names the download file: anything else than a material id is
+    // refused before it reaches a path.
+    if (comma == std::string::npos || !IsValidMaterialId(id) || stop_) {
+        NotifyId(kEventDownloadFailed, id);
+        return FALSE;
+    }
+    size_t next = request.find(',', comma + 1);
+    CMtDlParam item(id, request.substr(0, comma), request.substr(comma + 1, next == std::string::npos
+                                                                                 ? std::string::npos
+                                                                                 : next - comma - 1));
+    int count = queue_.Add(item);
+    if (count == 1) {
+        ::SetEvent(wake_);
+    } else if (count > 1) {
+        tagDlBeginParam begin{item.id, item.name};
+        NotifyWindows(kEventDownloadQueued, reinterpret_cast<LPARAM>(&begin));
+    }
+    return TRUE;
+}
+
+void CMaterialInetManager::CancelDownload(const std::string& id) {
+    // The thread reports a running download's cancel when it has stopped.
+    if (queue_.Cancel(id) != CMtDlParamMgr::kCancelRunningFlagged) NotifyId(kEventDownloadCancelled, id);
+}
+
+void CMaterialInetManager::CancelWaiting() {
+    for (const CMtDlParam& item : queue_.RemoveWaiting()) NotifyId(kEventDownloadCancelled, item.id);
+}
+
+void CMaterialInetManager::Stop() {
+    if (!stop_) {
+        CancelWaiting();
+        // From here on the thread sends to no window: none can be waiting on
+        // the thread that is about to wait for it.
+        windows_.Clear();
+        queue_.CancelRunning();
+        stop_ = true;
+        if (wake_) ::SetEvent(wake_);
+    }
+    thread_.StopPumping(timeoutMs_ + 5000);
+}
+
+void CMaterialInetManager::DownloadThreadProc() {
+    while (!stop_) {
+        CMtDlParam item;
+        if (!queue_.TakeHead(item)) {
+            ::WaitForSingleObject(wake_, INFINITE);
+            ::ResetEvent(wake_);
+            continue;
+        }
+        tagDlBeginParam begin{item.id, item.name};
+        NotifyWindows(kEventDownloadStarted, reinterpret_cast<LPARAM>(&begin));
+
+        std::string filePath = GetMtTempItemFolder(item.id);
+        tagDlFinishParam finished;
+        BOOL ok = DownloadFile(item, filePath) && UnpackAndRecord(item, filePath, finished);
+        ::DeleteFileA(filePath.c_str());
+        bool cancelled = !ok && queue_.IsCancelRequested(item.id);
+        // Off the queue before the last word, so that the material can be
+        // queued again as soon as a window hears of its end.
+        queue_.RemoveHead(item.id);
+        if (ok) {
+            NotifyWindows(kEventDownloaded, reinterpret_cast<LPARAM>(&finished));
+        } else {
+            NotifyId(cancelled ? kEventDownloadCancelled : kEventDownloadFailed, item.id);
+        }
+    }
+    ::SetEvent(ended_);
+}
+
+BOOL CMaterialInetManager::DownloadFile(const CMtDlParam& item, const std::string& filePath) {
+    ParsedUrl url;
+    if (!ParseHttpUrl(item.url, url)) return FALSE;
+    CInetHandle root(::InternetOpenA("asynchttp", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    if (!root) return FALSE;
+    SetTimeouts(root.get(), timeoutMs_);
+    CInetHandle connection(::InternetConnectA(root.get(), url.host.c_str(), url.port, nullptr, nullptr,
+                                              INTERNET_SERVICE_HTTP, 0, 1));
+    if (!connection) return FALSE;
+    CInetHandle request(::HttpOpenRequestA(connection.get(), "GET", url.object.c_str(), nullptr, nullptr, nullptr,
+                                           INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 2));
+    if (!request) return FALSE;
+    if (!::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return FALSE;
+    // An error page is no package, however long its body.
+    if (StatusCode(request.get()) != HTTP_STATUS_OK) return FALSE;
+    int length = 0;
+    if (!ReadContentLength(request.get(), length)) return FALSE;
+
+    if (PathExists(filePath)) ::DeleteFileA(filePath.c_str());
+    CFileHandle file(::CreateFileA(filePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.IsOpen()) return FALSE;
+
+    std::vector<char> buffer(readChunk_ + 1);
+    int64_t received = 0;
+    bool ok = false;
+    for (;;) {
+        if (stop_ || queue_.IsCancelRequested(item.id)) break;
+        DWORD got = 0;
+        if (!::InternetReadFile(request.get(), buffer.data(), readChunk_, &got)) break;
+        if (got == 0) {
+            // The end of the data: complete only with every announced byte.
+            ok = received == length;
+            break;
+        }
+        received += got;
+        if (received > length || !WriteAll(file.get(), buffer.data(), got)) break;
+        tagDlStepParam step{length, static_cast<int>(received), item.id};
+        NotifyWindows(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
+    }
+    file.Close();
+    if (!ok) ::DeleteFileA(filePath.c_str());
+    return ok ? TRUE : FALSE;
+}
+
+BOOL CMaterialInetManager::UnpackAndRecord(const CMtDlParam& item, const std::string& filePath,
+                                           tagDlFinishParam& finished) {
+    EnsureFolderExists(GetMtSorcFolder());
+    // Unpacked beside the material's folder first: a broken package leaves
+    // the material as it was.
+    const std::string staging = GetMtDownloadFolder(item.id + ".part");
+    if (PathExists(staging)) DeletePath(staging);
+    CAnalysisMtInfoPack package;
+    package.SetPackageFile(filePath, "");
+    package.SetTargetFolder(staging + "\\");
+    BOOL unpacked = package.Extract();
+    const std::string unpackedFolder = staging + "\\" + item.id;
+    CMtWebProcess description;
+    std::string name = unpacked ? description.ReadName(unpackedFolder) : std::string();
+    if (name.empty()) {
+        DeletePath(staging);
+        return FALSE;
+    }
+    std::string guid = description.ReadGuid(unpackedFolder);
+    std::string type = description.ReadType(unpackedFolder);
+
+    const std::string folder = GetMtDownloadFolder(item.id);
+    if (PathExists(folder) && !DeletePath(folder)) {
+        DeletePath(staging);
+        return FALSE;
+    }
+    BOOL moved = ::MoveFileExA(unpackedFolder.c_str(), folder.c_str(), 0);
+    DeletePath(staging);
+    if (!moved) return FALSE;
+
+    finished.id = item.id;
+    finished.name = name;
+    finished.date = CAnalysisMtInfoPack::NowText();
+    CMtDbDlTabHelper db;
+    BOOL recorded = db.SetDate(item.id, finished.date) && db.SetName(item.id, name) && db.SetGuid(item.id, guid) &&
+                    db.SetType(item.id, type);
+    return recorded;
+}
