@@ -2,6 +2,7 @@
 
 #include <process.h>
 
+#include <atomic>
 #include <cstdio>
 
 #include "crypt_ini.h"
@@ -22,6 +23,7 @@ namespace {
 struct LogoutJob {
     std::string url;
     std::string body;
+    std::atomic<bool> answered{false};
     HANDLE done = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     ~LogoutJob() {
         if (done) ::CloseHandle(done);
@@ -32,7 +34,7 @@ unsigned __stdcall LogoutThread(void* parameter) {
     std::unique_ptr<std::shared_ptr<LogoutJob>> held(static_cast<std::shared_ptr<LogoutJob>*>(parameter));
     std::shared_ptr<LogoutJob> job = *held;
     std::string reply;
-    CInterface::PostRequest(job->url, job->body, &reply);
+    job->answered = CInterface::PostRequest(job->url, job->body, &reply) == 1;
     ::SetEvent(job->done);
     return 0;
 }
@@ -82,7 +84,7 @@ BOOL LogoutAndWait(const std::string& account, const std::string& token, DWORD t
         return FALSE;
     }
     ::CloseHandle(reinterpret_cast<HANDLE>(thread));
-    return WaitPumpingAll(job->done, timeoutMs);
+    return WaitPumpingAll(job->done, timeoutMs) && job->answered;
 }
 
 std::string ExitLogLine(const std::string& account, const SYSTEMTIME& now) {
