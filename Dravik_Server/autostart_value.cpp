@@ -39,18 +39,20 @@ std::wstring FolderOf(const std::wstring& path) {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
 }
 
+std::wstring LongPathOf(const std::wstring& path) {
+    std::vector<wchar_t> buffer(32768);
+    const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
+    return (length > 0 && length < buffer.size()) ? std::wstring(buffer.data(), length) : path;
+}
+
 std::wstring OwnModulePath() {
     // Long enough for any path the system can hand out; a cut path is refused.
     std::vector<wchar_t> buffer(32768);
     const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0 || length >= buffer.size()) return std::wstring();
-    std::wstring path(buffer.data(), length);
     // Started through a short-name alias, the module path keeps it; the
     // comparisons and the start entry want the real names.
-    std::vector<wchar_t> longPath(buffer.size());
-    const DWORD longLength = GetLongPathNameW(path.c_str(), longPath.data(), static_cast<DWORD>(longPath.size()));
-    if (longLength > 0 && longLength < longPath.size()) path.assign(longPath.data(), longLength);
-    return path;
+    return LongPathOf(std::wstring(buffer.data(), length));
 }
 
 std::wstring AutoStartCommandFor(const std::wstring& agentPath) {

@@ -1,7 +1,5 @@
 #include "server_mgr.h"
 
-#include <vector>
-
 #include "agent_command.h"
 
 const wchar_t kAgentPipeName[] = L"\\\\.\\pipe\\Dravik_Server";
@@ -10,12 +8,6 @@ namespace {
 
 // The reader's callback takes no context; the agent has one connection.
 CServerMgr* g_serverMgr = nullptr;
-
-std::wstring LongPathOf(const std::wstring& path) {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-    return (length > 0 && length < buffer.size()) ? std::wstring(buffer.data(), length) : path;
-}
 
 }  // namespace
 

@@ -60,8 +60,9 @@ public:
     // box 174 (UPDater.exe missing) or box 179 (the shell could not start it).
     BOOL LaunchUpdater();
     // TRUE while UPDater.exe or its working copy _DVK_UpDater.exe of the
-    // program folder runs (names compared without regard to case).
-    BOOL IsUpdaterRunning() const;
+    // program folder runs (names compared without regard to case). Virtual
+    // so a test can make the updater vanish at a chosen moment.
+    virtual BOOL IsUpdaterRunning() const;
 
     // TRUE when the pipe is open. Otherwise box 177 and FALSE.
     BOOL StartUpdaterPipe();

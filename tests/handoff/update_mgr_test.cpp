@@ -1,0 +1,261 @@
+// The updater hand-off: the command line, the reading of the updater's
+// reports, and the hand-off itself with fake_updater in the place of
+// UPDater.exe.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "crypt_ini.h"
+#include "message_box_hook.h"
+#include "pathhelper.h"
+#include "process_utils.h"
+#include "test_files.h"
+#include "update_mgr.h"
+
+namespace {
+
+using testing_support::FileExists;
+using testing_support::ReadWholeFile;
+using testing_support::ScopedEnvironment;
+using testing_support::ScratchFolder;
+using testing_support::WriteWholeFile;
+
+TEST(UpdatePreference, SettingsModeInTheUpdatersTerms) {
+    const struct {
+        const char* mode;
+        const char* argument;
+    } cases[] = {{"0", "2"}, {"1", "1"}, {"2", "0"}, {"3", ""}, {"", ""}, {"01", ""}};
+    for (const auto& c : cases) EXPECT_EQ(MapUpdatePreference(c.mode), c.argument) << c.mode;
+}
+
+TEST(UpdaterArguments, SevenQuotedArguments) {
+    tagUpdateParam params;
+    params.versionListUrl = "http://updates.example/client/files.xml";
+    params.versionText = "1.0.2.0";
+    params.updatePreference = "2";
+    EXPECT_EQ(BuildUpdaterArguments("C:\\Program Files\\Kestrin\\Dravik.exe", params, "1"),
+              "\"C:\\Program Files\\Kestrin\\Dravik.exe\" \"http://updates.example/client/files.xml\" \"1.0.2.0\" "
+              "\"0\" \"\\\\.\\pipe\\mypipe\" \"1\" \"DVK_Updater\"");
+}
+
+TEST(PipeMessages, DecimalCodesAndNegativeTexts) {
+    const struct {
+        const char* received;
+        int code;
+        const char* text;
+    } cases[] = {{"", 0, ""},           {"0", 0, ""},           {"16391", 16391, ""}, {"40964097", 40964097, ""},
+                 {"-5", 0, "-5"},       {"abc", 0, ""},         {"12abc", 12, ""}};
+    for (const auto& c : cases) {
+        const tagPipeMessage message = ReadPipeMessage(c.received);
+        EXPECT_EQ(message.code, c.code) << c.received;
+        EXPECT_EQ(message.text, c.text) << c.received;
+    }
+}
+
+TEST(PipeMessages, BufferKeepsAtMost259BytesUpToAZero) {
+    CUpdaterMessageBuffer buffer;
+    const std::string full(260, '7');
+    buffer.Store(full.data(), 260);
+    EXPECT_EQ(buffer.Text(), std::string(259, '7'));
+    buffer.Store("12\0" "34", 5);
+    EXPECT_EQ(buffer.Text(), "12");
+    buffer.Clear();
+    EXPECT_EQ(buffer.Text(), "");
+}
+
+TEST(StartType, ReadFromThePendingInstallFile) {
+    EXPECT_EQ(ReadStartType("<updater><starttype>1</starttype><install>3</install></updater>"), "1");
+    EXPECT_EQ(ReadStartType("<?xml version=\"1.0\"?>\r\n<updater>\r\n<starttype>0</starttype>\r\n</updater>"), "0");
+    EXPECT_EQ(ReadStartType("<updater><install>3</install></updater>"), "");
+    EXPECT_EQ(ReadStartType("not xml"), "");
+}
+
+// A program folder of its own holding fake_updater as UPDater.exe, and a
+// data root of its own with the version list's address and the update mode.
+class UpdateHandOff : public testing::Test {
+protected:
+    UpdateHandOff()
+        : data_("handoff_data"), temp_("TEMP", data_.File("Temp")), program_("handoff_program") {}
+
+    void SetUp() override {
+        CreateDirectoryA(data_.File("Temp").c_str(), nullptr);
+        CreateDirectoryA(data_.File("Velmora").c_str(), nullptr);
+        CreateDirectoryA(common::pathhelper::GetDataRoot().c_str(), nullptr);
+        CreateDirectoryA(common::pathhelper::GetSettingMainFolder().c_str(), nullptr);
+        WriteIni(common::pathhelper::GetConfigIniPath(), "Updater", "VersionURL", kListUrl);
+        WriteIni(common::pathhelper::GetSettingSoftSetPath(), "Setting", "Update", "2");
+        ASSERT_TRUE(CopyFileA((common::pathhelper::GetModuleFolder() + "fake_updater.exe").c_str(),
+                              program_.File("UPDater.exe").c_str(), FALSE));
+        SetMessageBoxAnswerer([this](const std::string& text, int) {
+            boxes_.push_back(text);
+            return 1;
+        });
+        manager_.SetProgramFolder(program_.path());
+    }
+
+    void TearDown() override {
+        manager_.StopUpdaterPipe();
+        WaitUntil([this] { return !manager_.IsUpdaterRunning(); }, 10000);
+        SetMessageBoxAnswerer(nullptr);
+    }
+
+    static void WriteIni(const std::string& file, const char* section, const char* key, const char* value) {
+        CCryptIniOperate ini;
+        ini.SetFilePath(file);
+        ini.WriteString(section, key, value);
+    }
+
+    // What the fake sends once connected, and how long it stays.
+    void PlanUpdater(const std::string& send, int lingerMs) {
+        WriteWholeFile(program_.File("fake_updater.txt"), send + "\n" + std::to_string(lingerMs) + "\n");
+    }
+
+    void PendingInstall(const std::string& xml) {
+        CreateDirectoryA(program_.File("Update").c_str(), nullptr);
+        WriteWholeFile(program_.File("Update\\config.xml"), xml);
+    }
+
+    template <typename Condition>
+    static bool WaitUntil(Condition condition, DWORD timeoutMs) {
+        const DWORD begin = GetTickCount();
+        while (!condition()) {
+            if (GetTickCount() - begin > timeoutMs) return false;
+            WaitPumpingMessages(20);
+        }
+        return true;
+    }
+
+    static constexpr const char* kListUrl = "http://updates.example/client/files.xml";
+
+    ScratchFolder data_;
+    ScopedEnvironment temp_;
+    ScratchFolder program_;
+    CUpdateMgr manager_;
+    std::vector<std::string> boxes_;
+};
+
+TEST_F(UpdateHandOff, StartsTheUpdaterWithTheExactArgumentLine) {
+    PlanUpdater("", 0);
+    EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_TRUE(WaitUntil([this] { return FileExists(program_.File("echo.txt")); }, 10000));
+
+    const std::string expected = "\"" + common::pathhelper::GetModuleFilePath() + "\" \"" + kListUrl +
+                                 "\" \"1.0.2.0\" \"0\" \"\\\\.\\pipe\\mypipe\" \"0\" \"DVK_Updater\"";
+    const std::string line = ReadWholeFile(program_.File("args.txt"));
+    ASSERT_GE(line.size(), expected.size()) << line;
+    EXPECT_EQ(line.substr(line.size() - expected.size()), expected);
+    EXPECT_EQ(manager_.GetAlwaysShow(), "0");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UpdateHandOff, LaterChecksPassAlwaysShow) {
+    PlanUpdater("", 0);
+    ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_TRUE(WaitUntil([this] { return FileExists(program_.File("echo.txt")) && !manager_.IsUpdaterRunning(); },
+                          10000));
+    DeleteFileA(program_.File("echo.txt").c_str());
+    ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_TRUE(WaitUntil([this] { return FileExists(program_.File("echo.txt")); }, 10000));
+    const std::string line = ReadWholeFile(program_.File("args.txt"));
+    EXPECT_NE(line.find("\"\\\\.\\pipe\\mypipe\" \"1\" \"DVK_Updater\""), std::string::npos) << line;
+}
+
+TEST_F(UpdateHandOff, AFailureCodeIsShownAndEchoed) {
+    PlanUpdater("16391", 10000);
+    ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    std::string status;
+    ASSERT_TRUE(WaitUntil([&] { return (status = manager_.GetUpdateStatusText()) != ""; }, 10000));
+    EXPECT_EQ(status, "更新失败.");
+    ASSERT_TRUE(WaitUntil([this] { return FileExists(program_.File("echo.txt")); }, 10000));
+    EXPECT_EQ(ReadWholeFile(program_.File("echo.txt")), "16391");
+}
+
+TEST_F(UpdateHandOff, WatchShowsTheVersionOnceTheUpdaterHasGone) {
+    PlanUpdater("16391", 10000);
+    ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_TRUE(WaitUntil([this] { return manager_.OnWatchTimer(nullptr) == "更新失败."; }, 10000));
+    ASSERT_TRUE(WaitUntil([this] { return !manager_.IsUpdaterRunning(); }, 10000));
+    EXPECT_EQ(manager_.OnWatchTimer(nullptr), "版本：1.0.2.0");
+    EXPECT_FALSE(manager_.IsPipeOpen());
+}
+
+TEST_F(UpdateHandOff, CodesFromAnotherProgramAreIgnored) {
+    PlanUpdater("", 0);
+    ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    // The fake connects and leaves; then this test program takes its place.
+    ASSERT_TRUE(WaitUntil([this] { return FileExists(program_.File("echo.txt")); }, 10000));
+    CPipeManage intruder;
+    ASSERT_TRUE(WaitUntil([&] { return intruder.Open("\\\\.\\pipe\\mypipe", kPipeModeClient, nullptr) == 0; }, 10000));
+    EXPECT_EQ(intruder.Write("16391", 5), 0);
+    WaitPumpingMessages(500);
+    EXPECT_EQ(manager_.GetUpdateStatusText(), "");
+    intruder.Close();
+}
+
+TEST_F(UpdateHandOff, PendingInstallQuitsWhileTheUpdaterRuns) {
+    PlanUpdater("", 1500);
+    PendingInstall("<updater><starttype>1</starttype><install>3</install></updater>");
+    EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckQuit);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// An updater that has gone again by the time the pending install is read.
+class UpdaterGoneAtOnce : public CUpdateMgr {
+public:
+    BOOL IsUpdaterRunning() const override { return FALSE; }
+};
+
+TEST_F(UpdateHandOff, PendingInstallWithoutAnUpdaterSaysSoAndRunsOn) {
+    PlanUpdater("", 0);
+    PendingInstall("<updater><starttype>1</starttype><install>3</install></updater>");
+    UpdaterGoneAtOnce manager;
+    manager.SetProgramFolder(program_.path());
+    EXPECT_EQ(manager.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
+    manager.StopUpdaterPipe();
+}
+
+TEST_F(UpdateHandOff, NoPendingInstallRunsOn) {
+    const char* files[] = {"<updater><starttype>0</starttype><install>0</install></updater>",
+                           "<updater><install>3</install></updater>"};
+    for (const char* xml : files) {
+        PlanUpdater("", 0);
+        PendingInstall(xml);
+        EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn) << xml;
+        WaitUntil([this] { return !manager_.IsUpdaterRunning(); }, 10000);
+    }
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UpdateHandOff, MissingUpdaterEndsTheProgram) {
+    DeleteFileA(program_.File("UPDater.exe").c_str());
+    EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckQuit);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "DVK文件缺失，请重新安装！");
+    EXPECT_FALSE(manager_.IsPipeOpen());
+}
+
+TEST_F(UpdateHandOff, AnUpdaterTheShellCannotStartEndsTheProgram) {
+    WriteWholeFile(program_.File("UPDater.exe"), "not a program");
+    EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckQuit);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
+}
+
+TEST_F(UpdateHandOff, PipeTakenByAnotherProcessShowsBox177AndStillLaunches) {
+    CPipeManage squatter;
+    ASSERT_EQ(squatter.Open("\\\\.\\pipe\\mypipe", kPipeModeServer, nullptr), 0);
+    PlanUpdater("", 0);
+    EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "创建管道失败！");
+    EXPECT_FALSE(manager_.IsPipeOpen());
+    EXPECT_TRUE(WaitUntil([this] { return FileExists(program_.File("args.txt")); }, 10000));
+    squatter.Close();
+}
+
+}  // namespace
