@@ -7,12 +7,6 @@ HICON LoadProgramIcon(UINT iconId) {
     return static_cast<HICON>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(iconId), IMAGE_ICON, 16, 16, 0));
 }
 
-std::string LoadProgramString(UINT stringId) {
-    char text[1024] = {};
-    int length = ::LoadStringA(ResourceModule(), stringId, text, sizeof text);
-    return length > 0 ? std::string(text, static_cast<size_t>(length)) : std::string();
-}
-
 void BuildTrayMenu(CUCustomMenu* menu, const TrayMenuState& state, const TrayIconLoader& loadIcon) {
     if (!menu || !menu->CreatePopupMenu()) return;
     auto add = [&](UINT command, UINT text, UINT icon) {

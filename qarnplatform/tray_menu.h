@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "program_strings.h"
 #include "ucustommenu.h"
 
 enum TrayCommand : UINT {
@@ -33,9 +34,6 @@ struct TrayMenuState {
 // An icon resource as a handle the menu may own, or null.
 using TrayIconLoader = std::function<HICON(UINT iconId)>;
 HICON LoadProgramIcon(UINT iconId);
-
-// The text of a string resource of the program ("" when missing).
-std::string LoadProgramString(UINT stringId);
 
 // Appends the entries in their order, with the texts and icons of the state,
 // and greys what the state rules out.
