@@ -24,6 +24,8 @@ constexpr UINT WM_DRAWING_PROGRAM_STARTED = 0xDC5; // the main window's own poll
 constexpr UINT WM_PAY_POINTS_REQUEST = 0x12C4;     // pages; answer 0 go on, -1 stop
 constexpr UINT WM_USAGE_COUNT = 0x12C5;            // pages; answer 0 go on, -1 stop
 constexpr UINT WM_DRAWING_PROGRAM_EXITED = 0x13A1; // poll and install manager; wParam program code
+constexpr UINT WM_ASK_RELOGIN = WM_APP + 0x173;     // posted to itself after a kick-out: ask to log in again
+constexpr UINT WM_HEAD_PICTURE_READY = WM_APP + 0x174; // head picture worker: the picture file is in place
 
 // --- Any window that sends web-service requests ------------------------------
 constexpr UINT WM_ASYNC_HTTP_REPLY = 0x0DED;       // request worker, SendMessage
@@ -88,7 +90,8 @@ constexpr bool AllPrivateAndDistinct(const UINT (&numbers)[N]) {
 constexpr UINT kMainWindow[] = {
     WM_TRAY_NOTIFY, WM_INSTALL_NOTICE, WM_SHOW_DOWNLOAD_LIST, WM_PROGRAM_INSTALL_CHANGED,
     WM_PROGRAM_UNINSTALLED, WM_DRAWING_PROGRAM_STARTED, WM_PAY_POINTS_REQUEST, WM_USAGE_COUNT,
-    WM_DRAWING_PROGRAM_EXITED, WM_ASYNC_HTTP_REPLY, WM_PAGE_CHANGED};
+    WM_DRAWING_PROGRAM_EXITED, WM_ASYNC_HTTP_REPLY, WM_PAGE_CHANGED, WM_ASK_RELOGIN,
+    WM_HEAD_PICTURE_READY};
 constexpr UINT kStorePage[] = {
     WM_ASYNC_HTTP_REPLY, WM_MATERIAL_IDS_STATUS_READY, WM_MATERIAL_STATUS_CHANGED,
     WM_MATERIAL_CANCEL_DOWNLOAD, WM_MATERIAL_UNINSTALL, WM_MATERIAL_DOWNLOAD_AGAIN,

@@ -1,47 +1,412 @@
+// The main window: layout, skin canvas, hot boxes, pages, timers and the
+// message dispatcher.
 #include "dvk_main_wnd.h"
 
+#include <commctrl.h>
+
+#include "app_message_box.h"
+#include "async_request.h"
+#include "course_web_dlg.h"
+#include "main_wnd_ids.h"
+#include "material_web_dlg.h"
+#include "private_messages.h"
 #include "process_utils.h"
 #include "resource.h"
+#include "umessageboxex.h"
+
+namespace boxes = main_wnd_boxes;
 
 namespace {
 
-std::string LoadStringResource(UINT id) {
-    char text[256] = {};
-    ::LoadStringA(ResourceModule(), id, text, sizeof text);
-    return text;
+const int kSkinTabHeight = 80;
+
+// The tooltip shows plain text: the tip's colour mark-up is left out.
+std::string StripTipMarkup(const std::string& text) {
+    std::string plain;
+    bool inTag = false;
+    for (char c : text) {
+        if (c == '<') inTag = true;
+        else if (c == '>') inTag = false;
+        else if (!inTag) plain += c;
+    }
+    return plain;
 }
 
-const COLORREF kBodyColour = RGB(246, 250, 253);
-const COLORREF kBandColour = RGB(34, 112, 196);
-const int kBandHeight = 98;
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
+
+// A title-strip button: normal and hover bitmaps keyed on light grey, its
+// bitmap's size, no border, drawn over the skin, at its place.
+void SetUpTitleButton(CButtonST& button, CWnd* parent, UINT id, UINT normal, UINT hover, int x) {
+    button.SubclassDlgItem(id, parent);
+    const COLORREF key = RGB(192, 192, 192);
+    button.SetBitmaps(hover, key, normal, key);
+    button.SizeToContent();
+    button.DrawBorder(FALSE);
+    button.DrawTransparent(TRUE);
+    button.MoveWindow(x, 0, 27, 22);
+}
 
 }  // namespace
 
 CDVKMainWnd::CDVKMainWnd(CWnd* frame) : CStandardDialog(IDD_MAINWND, frame) {
     icon_ = static_cast<HICON>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(IDI_DRAVIK), IMAGE_ICON, 0, 0,
                                             LR_DEFAULTSIZE | LR_SHARED));
+    user_.account = LoadResourceString(IDS_GUEST_NAME);
+    userInfo_.Reset();
 }
 
 CDVKMainWnd::~CDVKMainWnd() {
+    for (auto& timer : armedTimers_) {
+        if (m_hWnd) ::KillTimer(m_hWnd, timer.first);
+    }
+    armedTimers_.clear();
+    // The pages first: they are children of this window.
+    coursePage_.reset();
+    materialPage_.reset();
+    if (toolTip_ && ::IsWindow(toolTip_)) ::DestroyWindow(toolTip_);
+    RemoveTrayIcon();
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    if (titleFont_) ::DeleteObject(titleFont_);
 }
+
+// ------------------------------------------------------------- initialisation
 
 BOOL CDVKMainWnd::OnInitDialog() {
     CStandardDialog::OnInitDialog();
+    // A quitting update check leaves no timer, tray icon or page behind.
+    if (StartUpdateCheck() != 0) return TRUE;
+
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    SetWindowText(LoadStringResource(IDS_MAINWND_TITLE));
+    AddTrayIcon();
+    SetTitle();
+    SetUpTitleButtons();
+    headPicture_.SubclassDlgItem(IDC_MW_HEAD, this);
+    headPicture_.MoveWindow(11, 80, 60, 60);
 
-    // The content fills the frame's content area.
-    if (auto* frame = dynamic_cast<CTranslucentDialog*>(CWnd::FromHandlePermanent(GetFrameHandle()))) {
-        RECT area = frame->GetContentRect();
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, area.right - area.left, area.bottom - area.top,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The canvas holds a copy of the skin; the window takes the skin's size.
+    canvas_.Create(m_hWnd, IDB_MAINWND_SKIN);
+    const SIZE skin = canvas_.GetSkinSize();
+    if (skin.cx > 0) {
+        ::SetWindowPos(m_hWnd, nullptr, 0, 0, skin.cx, skin.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    titleFont_ = ::CreateFontA(-28, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                               CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "微软雅黑");
+    DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, 199, 18, 100, kSkinTabHeight);
+    DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, 299, 18, 100, kSkinTabHeight);
+
+    RefreshUserDisplay();
+    CheckInstall(PenrikProgram());
+    CheckInstall(SabloProgram());
+    LaunchPending();
+
+    SetCanvasFont("宋体", 10, FALSE, RGB(255, 255, 255), FW_NORMAL);
+    canvas_.DrawText(LoadResourceString(IDS_PENRIK_NAME), 20, 320);
+    canvas_.DrawText(LoadResourceString(IDS_SABLO_NAME), 86, 320);
+
+    welcomeText_ = LoadResourceString(IDS_WELCOME);
+    InitNewsLabel();
+    RequestNews();
+    ArmTimer(TIMER_NEWS_REQUEST, kNewsRequestMs);
+
+    CreateMaterialPage();
+    ArmTimer(TIMER_HEARTBEAT, kHeartbeatMs);
+
+    InitUserPanel();
+    InitToolTips();
+    InitVersionLabel();
+
+    ArmTimer(TIMER_STARTUP_LOGIN, kStartupLoginMs);
+    ArmTimer(TIMER_DRAWING_PROGRAMS, kDrawingProgramsMs);
     return TRUE;
+}
+
+void CDVKMainWnd::SetUpTitleButtons() {
+    SetUpTitleButton(settingsButton_, this, IDC_MW_SETTINGS, IDB_SETTINGS_NORMAL, IDB_SETTINGS_HOVER, 825);
+    SetUpTitleButton(hideButton_, this, IDC_MW_HIDE, IDB_MINIMIZE, IDB_MINIMIZE_HOVER, 853);
+    SetUpTitleButton(closeButton_, this, IDC_MW_CLOSE, IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, 881);
+    SetUpTitleButton(downloadListButton_, this, IDC_MW_DOWNLOAD_LIST, IDB_DOWNLOAD_LIST_NORMAL,
+                     IDB_DOWNLOAD_LIST_HOVER, 796);
+}
+
+void CDVKMainWnd::InitUserPanel() {
+    struct CountButton {
+        CPngButton* button;
+        UINT id, normal, hover, pressed, disabled;
+        int x;
+    };
+    const CountButton buttons[] = {
+        {&pointsIcon_, IDC_MW_POINTS_ICON, IDR_PNG_POINTS, IDR_PNG_POINTS_HOVER, IDR_PNG_POINTS_PRESSED,
+         IDR_PNG_POINTS_DISABLED, -50},
+        {&worksIcon_, IDC_MW_WORKS_ICON, IDR_PNG_WORKS, IDR_PNG_WORKS_HOVER, IDR_PNG_WORKS_PRESSED,
+         IDR_PNG_WORKS_DISABLED, 155},
+        {&materialsIcon_, IDC_MW_MATERIALS_ICON, IDR_PNG_MATERIALS, IDR_PNG_MATERIALS_HOVER,
+         IDR_PNG_MATERIALS_PRESSED, IDR_PNG_MATERIALS_DISABLED, 25},
+        {&coursesIcon_, IDC_MW_COURSES_ICON, IDR_PNG_COURSES, IDR_PNG_COURSES_HOVER, IDR_PNG_COURSES_PRESSED,
+         IDR_PNG_COURSES_DISABLED, 92},
+    };
+    for (const CountButton& b : buttons) {
+        b.button->SubclassDlgItem(b.id, this);
+        b.button->LoadFromResources(b.normal, b.hover, b.pressed, b.disabled, TRUE);
+        b.button->MoveWindow(b.x, 161, 20, 20);
+    }
+    pointsCaption_.SubclassDlgItem(IDC_MW_POINTS_CAPTION, this);
+    pointsCaption_.SetFontName("宋体").SetTransparent(TRUE).SetTextColor(RGB(255, 255, 255)).SetFontSize(9);
+    pointsCaption_.MoveWindow(80, 127, 40, 24);
+    pointsLabel_.SubclassDlgItem(IDC_MW_POINTS, this);
+    pointsLabel_.SetFontName("Arial").SetTransparent(TRUE).SetTextColor(RGB(0, 204, 255)).SetFontSize(13)
+        .SetFontBold(TRUE);
+    pointsLabel_.MoveWindow(118, 123, 80, 24);
+    struct Count {
+        CLabel* label;
+        UINT id;
+        int x;
+    };
+    const Count counts[] = {{&worksLabel_, IDC_MW_WORKS, 131}, {&materialsLabel_, IDC_MW_MATERIALS, 0},
+                            {&coursesLabel_, IDC_MW_COURSES, 68}};
+    for (const Count& c : counts) {
+        c.label->SubclassDlgItem(c.id, this);
+        c.label->SetTransparent(TRUE).SetTextColor(RGB(255, 255, 255)).SetFontSize(14);
+        c.label->SetAlignment(CLabel::kAlignCenter);
+        c.label->MoveWindow(c.x, 184, 64, 24);
+    }
+    EnableCountButtons();
+    RefreshUserDisplay();
+}
+
+void CDVKMainWnd::InitToolTips() {
+    toolTip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
+                                 ResourceModule(), nullptr);
+    if (!toolTip_) return;
+    ::SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, 300);
+    const UINT ids[] = {IDC_MW_POINTS_ICON, IDC_MW_WORKS_ICON, IDC_MW_MATERIALS_ICON, IDC_MW_COURSES_ICON,
+                        IDC_MW_NICKNAME};
+    for (UINT id : ids) {
+        TOOLINFOA tool = {};
+        tool.cbSize = TTTOOLINFOA_V1_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_hWnd;
+        tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(static_cast<int>(id)));
+        tool.lpszText = LPSTR_TEXTCALLBACKA;  // asked for when the tip is about to show
+        ::SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+}
+
+void CDVKMainWnd::SetTitle() {
+    // The content keeps its findable title; the brand name goes on the frame.
+    SetWindowText(LoadResourceString(IDS_MAINWND_TITLE));
+    if (HWND frame = GetFrameHandle()) ::SetWindowTextA(frame, LoadResourceString(IDS_BRAND_NAME).c_str());
+}
+
+// ------------------------------------------------------------- canvas
+
+BOOL CDVKMainWnd::DrawSkinBitmap(UINT id, int x, int y, int width, int height, int sourceX, int sourceY) {
+    return canvas_.DrawBitmap(id, x, y, width, height, sourceX, sourceY);
+}
+
+void CDVKMainWnd::RestoreSkinRect(const RECT& rect) { canvas_.RestoreSkinRect(rect); }
+
+void CDVKMainWnd::SetCanvasFont(const std::string& face, int points, BOOL underline, COLORREF colour, int weight) {
+    canvas_.SetFont(face, points, underline, colour, weight);
+}
+
+void CDVKMainWnd::InvalidateBox(const tagBox& box, BOOL erase) {
+    RECT rect = {box.x, box.y, box.x + box.width, box.y + box.height};
+    ::InvalidateRect(m_hWnd, &rect, erase);
+}
+
+void CDVKMainWnd::OnPaint() {
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    canvas_.Paint(dc);
+    ::EndPaint(m_hWnd, &paint);
+}
+
+// ------------------------------------------------------------- pages
+
+void CDVKMainWnd::CreateMaterialPage() {
+    if (!materialPage_) {
+        materialPage_ = std::make_unique<CUMaterialWebDlg>(m_hWnd);
+        materialPage_->SetOwnerWnd(m_hWnd);
+        materialPage_->Create();
+        if (CMaterialNagWebDlg* page = materialPage_->GetMaterialPage()) page->SetNotifyWnd(m_hWnd);
+        const RECT r = GetPageRect();
+        materialPage_->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    if (coursePage_ && coursePage_->m_hWnd) coursePage_->ShowWindow(SW_HIDE);
+    if (materialPage_->m_hWnd) materialPage_->ShowWindow(SW_SHOW);
+}
+
+void CDVKMainWnd::CreateCoursePage() {
+    if (!coursePage_) {
+        coursePage_ = std::make_unique<CUCourseWebDlg>(m_hWnd);
+        coursePage_->Create();
+        if (CUCourseNagWwbDlg* page = coursePage_->GetCoursePage()) page->SetNotifyWnd(m_hWnd);
+        const RECT r = GetPageRect();
+        coursePage_->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+    }
+    if (materialPage_ && materialPage_->m_hWnd) materialPage_->ShowWindow(SW_HIDE);
+    if (coursePage_->m_hWnd) coursePage_->ShowWindow(SW_SHOW);
+}
+
+// ------------------------------------------------------------- mouse
+
+BOOL CDVKMainWnd::IsDragPoint(POINT) const { return FALSE; }  // the caption strip is handled in OnLButtonDown
+
+void CDVKMainWnd::OnLButtonDown(POINT point) {
+    if (currentPage_ == 0 && PtInBox(point, boxes::kMaterialTab)) {
+        currentPage_ = 1;
+        DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, 199, 18, 100, kSkinTabHeight);
+        RestoreSkinRect(RECT{299, 18, 399, 98});
+        DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, 299, 18, 100, kSkinTabHeight);
+        InvalidateBox(boxes::kTabs, FALSE);
+        CreateMaterialPage();
+        return;
+    }
+    if (currentPage_ == 1 && PtInBox(point, boxes::kCourseTab)) {
+        currentPage_ = 0;
+        DrawSkinBitmap(IDB_TAB_COURSE_SELECTED, 299, 18, 100, kSkinTabHeight);
+        RestoreSkinRect(RECT{199, 18, 299, 98});
+        DrawSkinBitmap(IDB_TAB_MATERIAL_NORMAL, 199, 18, 100, kSkinTabHeight);
+        InvalidateBox(boxes::kTabs, FALSE);
+        CreateCoursePage();
+        return;
+    }
+    if (PtInBox(point, boxes::kCaption)) {
+        if (HWND frame = GetFrameHandle()) {
+            POINT screen = point;
+            ::ClientToScreen(m_hWnd, &screen);
+            ::PostMessageA(frame, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        }
+    } else if (PtInBox(point, boxes::kPenrikIcon)) {
+        LaunchSoftware(PenrikProgram().code);
+    } else if (PtInBox(point, boxes::kSabloIcon)) {
+        LaunchSoftware(SabloProgram().code);
+    } else if ((loggedIn_ && PtInBox(point, boxes::kSwitchUser)) || (!loggedIn_ && PtInBox(point, boxes::kLoginButton))) {
+        SwitchUser();
+    } else if (PtInBox(point, boxes::kNews)) {
+        OpenShownNews();
+    }
+}
+
+void CDVKMainWnd::PaintHover(const tagBox& box, int change, UINT hoverId, UINT normalId, int height) {
+    if (change == kHoverNone) return;
+    DrawSkinBitmap(change == kHoverEntered ? hoverId : normalId, box.x, box.y, box.width, height);
+    InvalidateBox(tagBox{box.x, box.y, box.width, height}, FALSE);
+}
+
+void CDVKMainWnd::OnMouseMove(POINT point) {
+    const POINT before = lastMouse_;
+    if (currentPage_ == 0) {
+        PaintHover(boxes::kMaterialTabHover, HoverState(point, before, boxes::kMaterialTabHover),
+                   IDB_TAB_MATERIAL_HOVER, IDB_TAB_MATERIAL_NORMAL, kSkinTabHeight);
+    } else {
+        PaintHover(boxes::kCourseTabHover, HoverState(point, before, boxes::kCourseTabHover), IDB_TAB_COURSE_HOVER,
+                   IDB_TAB_COURSE_NORMAL, kSkinTabHeight);
+    }
+    for (const tagDrawingProgram* program : {&PenrikProgram(), &SabloProgram()}) {
+        const BOOL installed = StateOf(program->code).installed;
+        PaintHover(program->iconBox, HoverState(point, before, program->iconBox),
+                   installed ? program->installedHoverBitmap : program->missingHoverBitmap,
+                   installed ? program->installedBitmap : program->missingBitmap, program->iconBox.height);
+    }
+    if (!loggedIn_) {
+        PaintHover(boxes::kLoginButton, HoverState(point, before, boxes::kLoginButton), IDB_MW_LOGIN_HOVER,
+                   IDB_MW_LOGIN, boxes::kLoginButton.height);
+    } else {
+        PaintHover(boxes::kSwitchUser, HoverState(point, before, boxes::kSwitchUser), IDB_SWITCH_USER_HOVER,
+                   IDB_SWITCH_USER, boxes::kSwitchUser.height);
+        if (!loginShown_) {
+            PaintHover(boxes::kLoginButton, HoverState(point, before, boxes::kLoginButton), IDB_LOGIN_WAIT_HOVER,
+                       IDB_LOGIN_WAIT, boxes::kLoginButton.height);
+        }
+    }
+    lastMouse_ = point;
+}
+
+// ------------------------------------------------------------- timers
+
+void CDVKMainWnd::ArmTimer(UINT_PTR id, UINT periodMs) {
+    if (::SetTimer(m_hWnd, id, periodMs, nullptr)) armedTimers_[id] = periodMs;
+}
+
+void CDVKMainWnd::StopTimer(UINT_PTR id) {
+    ::KillTimer(m_hWnd, id);
+    armedTimers_.erase(id);
+}
+
+void CDVKMainWnd::OnTimer(UINT_PTR id) {
+    switch (id) {
+    case TIMER_HEARTBEAT:
+        SendHeartbeat(sessionToken_, user_.account);
+        break;
+    case TIMER_NEWS_STEP:
+        StepNews();
+        break;
+    case TIMER_NEWS_REQUEST:
+        RequestNews();
+        break;
+    case TIMER_DRAWING_PROGRAMS:
+        CheckInstall(PenrikProgram());
+        CheckInstall(SabloProgram());
+        WatchDrawingPrograms();
+        break;
+    case TIMER_STARTUP_LOGIN:
+        StopTimer(TIMER_STARTUP_LOGIN);
+        Login(TRUE);
+        break;
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------- messages
+
+BOOL CDVKMainWnd::PreTranslateMessage(MSG* msg) {
+    // Escape never closes the main window.
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
+    return CStandardDialog::PreTranslateMessage(msg);
+}
+
+BOOL CDVKMainWnd::OnCommand(UINT id, UINT code, HWND control) {
+    switch (id) {
+    case IDC_MW_SETTINGS:
+        OnBtnSettings();
+        return TRUE;
+    case IDC_MW_HIDE:
+        HideToTray();
+        return TRUE;
+    case IDC_MW_CLOSE:
+        OnBtnClose();
+        return TRUE;
+    case IDC_MW_VERSION:
+        OnBtnVersion();
+        return TRUE;
+    case IDC_MW_DOWNLOAD_LIST:
+        OnBtnDownloadList();
+        return TRUE;
+    case IDOK:
+        return TRUE;  // Enter does nothing
+    case IDCANCEL:
+        // A close of the window (Escape never gets here) is the close button.
+        OnBtnClose();
+        return TRUE;
+    default:
+        break;
+    }
+    if (id >= 102 && id <= 109 && OnTrayCommand(id)) return TRUE;
+    return CStandardDialog::OnCommand(id, code, control);
+}
+
+LRESULT CDVKMainWnd::OnAsyncReply(WPARAM wParam, LPARAM lParam) {
+    const tagAsyncReply* reply = AsyncReplyFromMessage(wParam, lParam);
+    if (!reply || !reply->result) return -1;
+    if (reply->tag == "Dvk_HeartBeat") {
+        OnHeartbeatReply(*reply);
+    } else if (reply->tag == "Dvk_News") {
+        OnNewsReply(reply->replyText);
+    } else if (reply->tag == "Dvk_UserInfo") {
+        OnUserInfoReply(reply->replyText);
+    }
+    return -1;
 }
 
 void CDVKMainWnd::ShowPairWhole() {
@@ -53,38 +418,71 @@ void CDVKMainWnd::ShowPairWhole() {
     ::SetForegroundWindow(frame);
 }
 
-void CDVKMainWnd::Paint(HDC dc) {
-    RECT client = GetClientRect();
-    HBRUSH body = ::CreateSolidBrush(kBodyColour);
-    ::FillRect(dc, &client, body);
-    ::DeleteObject(body);
-    RECT band = {0, 0, client.right, kBandHeight};
-    HBRUSH bandBrush = ::CreateSolidBrush(kBandColour);
-    ::FillRect(dc, &band, bandBrush);
-    ::DeleteObject(bandBrush);
-    if (icon_) ::DrawIconEx(dc, 24, (kBandHeight - 48) / 2, icon_, 48, 48, 0, nullptr, DI_NORMAL);
-
-    HGDIOBJ oldFont = ::SelectObject(dc, titleFont_ ? titleFont_ : ::GetStockObject(DEFAULT_GUI_FONT));
-    ::SetBkMode(dc, TRANSPARENT);
-    ::SetTextColor(dc, RGB(255, 255, 255));
-    RECT title = {88, 0, client.right, kBandHeight};
-    const std::string brand = LoadStringResource(IDS_BRAND_NAME);
-    ::DrawTextA(dc, brand.c_str(), -1, &title, DT_SINGLELINE | DT_VCENTER | DT_LEFT);
-    ::SelectObject(dc, oldFont);
-}
-
 LRESULT CDVKMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == GetShowRunningCopyMessage() && message != 0) {
         ShowPairWhole();
         return 0;
     }
     switch (message) {
+    case WM_PAINT:
+        OnPaint();
+        return 0;
     case WM_ERASEBKGND:
-        Paint(reinterpret_cast<HDC>(wParam));
+        canvas_.Paint(reinterpret_cast<HDC>(wParam));
         return TRUE;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(PointOf(lParam));
+        return Default();
+    case WM_MOUSEMOVE:
+        OnMouseMove(PointOf(lParam));
+        return Default();
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        return Default();
+    case WM_ASYNC_HTTP_REPLY:
+        return OnAsyncReply(wParam, lParam);
+    case WM_ASK_RELOGIN:
+        OnAskRelogin();
+        return 0;
+    case WM_HEAD_PICTURE_READY:
+        RefreshUserDisplay();
+        return 0;
+    case WM_TRAY_NOTIFY:
+        return OnTrayNotify(wParam, lParam);
+    case WM_INSTALL_NOTICE:
+        return OnInstallNotice(wParam, lParam);
+    case WM_SHOW_DOWNLOAD_LIST:
+        return OnShowDownloadList();
+    case WM_PROGRAM_INSTALL_CHANGED:
+        return OnProgramInstallChanged(static_cast<int>(wParam));
+    case WM_PROGRAM_UNINSTALLED:
+        return OnProgramUninstalled(static_cast<int>(wParam));
+    case WM_DRAWING_PROGRAM_STARTED:
+        return OnDrawingProgramStarted(static_cast<int>(wParam));
+    case WM_DRAWING_PROGRAM_EXITED:
+        return OnDrawingProgramExited(static_cast<int>(wParam));
+    case WM_PAY_POINTS_REQUEST:
+    case WM_USAGE_COUNT:
+        // The records are the sender's stack objects: only a page of this
+        // thread may hand them over.
+        if (::InSendMessage()) return -1;
+        return message == WM_PAY_POINTS_REQUEST ? OnPayPointsRequest(lParam) : OnUsageCount(lParam);
+    case WM_SYSCOMMAND:
+        OnSysCommand(wParam, lParam);
+        return 0;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        if (header && header->hwndFrom == toolTip_ && header->code == TTN_GETDISPINFOA) {
+            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
+            static std::string text;  // valid until the tooltip copied it
+            text = StripTipMarkup(GetCountTipText(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom))));
+            info->lpszText = const_cast<char*>(text.c_str());
+            return 0;
+        }
+        break;
+    }
     case WM_CTLCOLORSTATIC:
         ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        ::SetTextColor(reinterpret_cast<HDC>(wParam), RGB(40, 52, 64));
         return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
     default:
         break;
@@ -92,15 +490,29 @@ LRESULT CDVKMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStandardDialog::WindowProc(message, wParam, lParam);
 }
 
-CDVKMainWndProxy::CDVKMainWndProxy(HWND parent) : CTranslucentDialog(IDD_MAINWND_FRAME, IDR_PNG_MAINWND, parent) {
+int CDVKMainWnd::AskUser(const std::string& text, int buttonSet) {
+    int result = -1;
+    CUMessageBoxEXProxy box(text, &result, buttonSet, m_hWnd);
+    box.DoModal();
+    return result;
+}
+
+// ------------------------------------------------------------- the frame
+
+CDVKMainWndProxy::CDVKMainWndProxy(HWND parent, ContentFactory makeContent)
+    : CTranslucentDialog(IDD_MAINWND_FRAME, IDR_PNG_MAINWND, parent), makeContent_(std::move(makeContent)) {
     BuildContent();
 }
 
-CStandardDialog* CDVKMainWndProxy::CreateStandardDialog() { return new CDVKMainWnd(this); }
+CStandardDialog* CDVKMainWndProxy::CreateStandardDialog() {
+    return makeContent_ ? makeContent_(this) : new CDVKMainWnd(this);
+}
+
+CDVKMainWnd* CDVKMainWndProxy::GetMainWnd() const { return static_cast<CDVKMainWnd*>(GetStandardDialog()); }
 
 BOOL CDVKMainWndProxy::OnInitDialog() {
     BOOL result = CTranslucentDialog::OnInitDialog();  // the focus stays with the content
-    SetWindowText(LoadStringResource(IDS_BRAND_NAME));
+    SetWindowText(LoadResourceString(IDS_BRAND_NAME));
     return result;
 }
 

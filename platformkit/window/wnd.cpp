@@ -277,3 +277,10 @@ HBITMAP LoadBitmapResource(UINT id, SIZE* size) {
 }
 
 HINSTANCE ResourceModule() { return ::GetModuleHandleA(nullptr); }
+
+std::string LoadResourceString(UINT id) {
+    // A string-table entry holds at most 4097 characters.
+    std::vector<char> buffer(8200, '\0');
+    int length = ::LoadStringA(ResourceModule(), id, buffer.data(), static_cast<int>(buffer.size()));
+    return length > 0 ? std::string(buffer.data(), static_cast<size_t>(length)) : std::string();
+}

@@ -124,3 +124,6 @@ HBITMAP LoadBitmapResource(UINT id, SIZE* size = nullptr);
 
 // The module whose resources the program's windows and images use.
 HINSTANCE ResourceModule();
+
+// A string of the resource module's string table; "" when it is missing.
+std::string LoadResourceString(UINT id);

@@ -7,6 +7,7 @@ namespace {
 
 struct Session {
     std::vector<Step> steps;
+    bool repeat = false;
     DriveResult result;
     DWORD started = 0;
     unsigned timeoutMs = 0;
@@ -33,7 +34,9 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     }
     if (content && session->result.stepsRun < session->steps.size()) {
         Step step = session->steps[session->result.stepsRun++];
+        session->repeat = false;
         step(content);
+        if (session->repeat) --session->result.stepsRun;
     }
 }
 
@@ -56,6 +59,12 @@ DriveResult Drive(std::vector<Step> steps, const std::function<void()>& show, un
     ::KillTimer(nullptr, timer);
     g_session = nullptr;
     return session.result;
+}
+
+Step WaitFor(std::function<bool(CStandardDialog* content)> ready) {
+    return [ready](CStandardDialog* content) {
+        if (!ready(content) && g_session) g_session->repeat = true;
+    };
 }
 
 Step Click(int id) {

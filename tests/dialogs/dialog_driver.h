@@ -29,6 +29,8 @@ CStandardDialog* FindOpenContent();
 Step Click(int id);
 // A key press through the modal loop's dialog keyboard rules.
 Step Key(unsigned virtualKey);
+// Holds the steps after it back until ready() is true (checked each tick).
+Step WaitFor(std::function<bool(CStandardDialog* content)> ready);
 
 // Lets posted messages arrive for a while (outside a modal loop).
 void PumpFor(unsigned ms);

@@ -1,0 +1,540 @@
+#include "material_web_dlg.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "base64.h"
+#include "des_cipher.h"
+#include "detail_windows.h"
+#include "file_utils.h"
+#include "interface.h"
+#include "js_format.h"
+#include "material_inet_manager.h"
+#include "material_setup_manager.h"
+#include "material_task_events.h"
+#include "mbcs_text.h"
+#include "mt_db_tab_helper.h"
+#include "mt_name_rules.h"
+#include "mt_removal.h"
+#include "mt_soft_helper.h"
+#include "page_messages.h"
+#include "page_resource.h"
+#include "pathhelper.h"
+
+namespace {
+
+HWND g_materialPageWnd = nullptr;
+
+// How long a closing page lets its running status queries finish.
+const DWORD kQueryStopWaitMs = 5000;
+
+void Trace(const char* text) { ::OutputDebugStringA(text); }
+
+// The drawing-program code a material id begins with.
+int ProgramCodeOfId(const std::string& id) { return id.size() >= 3 ? std::atoi(id.substr(0, 3).c_str()) : 0; }
+
+// What one status query needs: a copy of the ids, the page's window, and
+// the page's stop mark, which it shares with every query of the page.
+struct QueryJob {
+    std::string ids;
+    HWND page;
+    std::shared_ptr<std::atomic<bool>> stop;
+};
+
+DWORD WINAPI QueryThreadProc(LPVOID parameter) {
+    std::unique_ptr<QueryJob> job(static_cast<QueryJob*>(parameter));
+    CMtDlTabArray rows = CMaterialNagWebDlg::QueryIdsStatus(job->ids);
+    // The rows live on this stack while the page reads them.
+    if (!*job->stop && ::IsWindow(job->page))
+        ::SendMessageA(job->page, WM_MATERIAL_IDS_STATUS_READY, reinterpret_cast<WPARAM>(&rows), 0);
+    return 0;
+}
+
+}  // namespace
+
+HWND GetMaterialPageWindow() { return g_materialPageWnd; }
+
+namespace {
+
+class ProgramDownloads : public IMaterialDownloads {
+public:
+    BOOL AddDownload(const std::string& id, const std::string& request) override {
+        return manager_.AddDownload(id, request);
+    }
+    void CancelDownload(const std::string& id) override { manager_.CancelDownload(id); }
+    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
+    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
+
+private:
+    CMaterialInetManager manager_;
+};
+
+class ProgramInstalls : public IMaterialInstalls {
+public:
+    void SetOwnerPage(HWND page) override { manager_.SetOwnerPage(page); }
+    void SetMainWindow(HWND main) override { manager_.SetMainWindow(main); }
+    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
+    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
+    int AddInstallTask(const std::string& id, const std::string& type) override {
+        return manager_.AddInstallTask(id, type);
+    }
+    int NotifyStatus(const std::string& id, int event) override { return manager_.NotifyStatus(id, event); }
+    void QueueUninstall(const std::string& id) override { manager_.QueueUninstall(id); }
+
+private:
+    CMaterialSetupManager manager_;
+};
+
+}  // namespace
+
+std::unique_ptr<IMaterialDownloads> MakeProgramDownloads() {
+    return std::unique_ptr<IMaterialDownloads>(new ProgramDownloads());
+}
+
+std::unique_ptr<IMaterialInstalls> MakeProgramInstalls() {
+    return std::unique_ptr<IMaterialInstalls>(new ProgramInstalls());
+}
+
+struct CMaterialNagWebDlg::QueryThreads {
+    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+    std::vector<HANDLE> running;
+
+    void DropFinished() {
+        for (size_t i = running.size(); i-- > 0;) {
+            if (::WaitForSingleObject(running[i], 0) == WAIT_OBJECT_0) {
+                ::CloseHandle(running[i]);
+                running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+};
+
+CMaterialErrWebDlg::CMaterialErrWebDlg(HWND parent)
+    : CUlErrWebDlg(IDD_MATERIAL_ERR_PAGE, IDR_HTML_ERROR_PAGE, parent) {}
+
+std::vector<CUlDHtmlDialog::PageMethod> CMaterialErrWebDlg::GetPageMethods() {
+    std::vector<PageMethod> methods = CUlErrWebDlg::GetPageMethods();
+    methods.push_back({"testErr", 0, [](const std::vector<std::string>&) {}});
+    return methods;
+}
+
+CMaterialNagWebDlg::CMaterialNagWebDlg(HWND parent, std::unique_ptr<IMaterialDownloads> downloads,
+                                       std::unique_ptr<IMaterialInstalls> installs)
+    : CUlNagWebDlg(IDD_MATERIAL_NAG_PAGE, IDR_HTML_MATERIAL_PAGE, parent),
+      downloads_(downloads ? std::move(downloads) : MakeProgramDownloads()),
+      installs_(installs ? std::move(installs) : MakeProgramInstalls()),
+      queries_(new QueryThreads()) {}
+
+CMaterialNagWebDlg::~CMaterialNagWebDlg() {
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+    *queries_->stop = true;
+    WaitForQueries(kQueryStopWaitMs);
+    // A query still running after the wait holds only its own copies; its
+    // answer finds no window.
+    for (HANDLE thread : queries_->running) ::CloseHandle(thread);
+    queries_->running.clear();
+}
+
+void CMaterialNagWebDlg::SetOwnerWnd(HWND owner) {
+    ownerWnd_ = owner;
+    if (installs_) installs_->SetMainWindow(owner);
+}
+
+std::vector<CUlDHtmlDialog::PageMethod> CMaterialNagWebDlg::GetPageMethods() {
+    return {
+        {"jsdemo", 1, [](const std::vector<std::string>&) {}},
+        {"responseListIds", 1, [this](const std::vector<std::string>& a) { responseListIds(a[0]); }},
+        {"doBtnClick", 1, [this](const std::vector<std::string>& a) { doBtnClick(a[0]); }},
+        {"endLoadPage", 0, [this](const std::vector<std::string>&) { endLoadPage(); }},
+        {"cancelBtnClick", 1, [this](const std::vector<std::string>& a) { cancelBtnClick(a[0]); }},
+        {"openDetailPage", 1, [this](const std::vector<std::string>& a) { openDetailPage(a[0]); }},
+    };
+}
+
+BOOL CMaterialNagWebDlg::OnInitDialog() {
+    CUlNagWebDlg::OnInitDialog();
+    if (downloads_) downloads_->AddNotifyWindow(m_hWnd);
+    if (installs_) installs_->SetOwnerPage(m_hWnd);
+    ResetInterruptedStatuses();
+    return TRUE;
+}
+
+void CMaterialNagWebDlg::ResetInterruptedStatuses() {
+    // Work a previous run left unfinished starts again from "not installed".
+    CMtDbDlTabHelper helper;
+    CMtDlTabArray rows;
+    helper.SelectAll(rows);
+    for (const CMtDlTabStruct& row : rows) {
+        int status = row.GetStatus();
+        if (status == kMtStatusWaiting || status == kMtStatusDownloading || status == kMtStatusInstalling)
+            helper.SetStatus(row.GetId(), kMtStatusNotInstalled);
+    }
+}
+
+CMtDlTabArray CMaterialNagWebDlg::QueryIdsStatus(const std::string& ids) {
+    std::vector<std::string> pieces;
+    SplitString(ids, ',', &pieces);
+    CMtDlTabArray rows(pieces.size());
+    CMtDlTabArray lookups;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        rows[i].SetId(pieces[i]);
+        rows[i].SetStatus(kMtStatusNotInstalled);
+        // Only material ids are looked up; any other piece is answered 1.
+        if (IsValidMaterialId(pieces[i])) {
+            lookups.push_back(rows[i]);
+            positions.push_back(i);
+        }
+    }
+    if (!lookups.empty()) {
+        CMtDbDlTabHelper helper;
+        helper.RefreshRecords(lookups);
+        for (size_t k = 0; k < lookups.size(); ++k) rows[positions[k]] = lookups[k];
+    }
+    return rows;
+}
+
+std::string CMaterialNagWebDlg::FormatIdsStatus(const CMtDlTabArray& rows) {
+    CJsParamFormat list;
+    for (const CMtDlTabStruct& row : rows) {
+        CJsDataFormat item;
+        item.AddPair("id", row.GetId());
+        item.AddPair("status", std::to_string(row.GetStatus()));
+        list.Add(item.Format());
+    }
+    return list.Format();
+}
+
+void CMaterialNagWebDlg::responseListIds(const std::string& ids) {
+    listedIds_ = ids;
+    if (!m_hWnd || closing_) return;
+    queries_->DropFinished();
+    auto* job = new QueryJob{listedIds_, m_hWnd, queries_->stop};
+    HANDLE thread = ::CreateThread(nullptr, 0, &QueryThreadProc, job, 0, nullptr);
+    if (!thread) {
+        delete job;
+        return;
+    }
+    queries_->running.push_back(thread);
+}
+
+void CMaterialNagWebDlg::endLoadPage() {
+    CMtDlTabArray rows = QueryIdsStatus(listedIds_);
+    OnIdsStatusReady(&rows);
+}
+
+BOOL CMaterialNagWebDlg::WaitForQueries(DWORD timeoutMs) {
+    DWORD start = ::GetTickCount();
+    for (;;) {
+        queries_->DropFinished();
+        if (queries_->running.empty()) return TRUE;
+        DWORD spent = ::GetTickCount() - start;
+        if (spent >= timeoutMs) return FALSE;
+        DWORD count = static_cast<DWORD>(queries_->running.size() < MAXIMUM_WAIT_OBJECTS - 1
+                                             ? queries_->running.size()
+                                             : MAXIMUM_WAIT_OBJECTS - 1);
+        // A query's answer is a sent message: it must get in while we wait.
+        DWORD woke = ::MsgWaitForMultipleObjects(count, queries_->running.data(), FALSE, timeoutMs - spent,
+                                                 QS_SENDMESSAGE);
+        if (woke == WAIT_OBJECT_0 + count) {
+            MSG msg;
+            ::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        }
+    }
+}
+
+LRESULT CMaterialNagWebDlg::OnIdsStatusReady(const CMtDlTabArray* rows) {
+    if (closing_ || !rows || rows->empty()) return -1;
+    CallPageFunction("getIdsStatus", {FormatIdsStatus(*rows)});
+    return 0;
+}
+
+void CMaterialNagWebDlg::PushStatus(const std::string& id, int status) {
+    CMtDlTabStruct row;
+    row.SetId(id);
+    row.SetStatus(status);
+    CallPageFunction("getIdsStatus", {FormatIdsStatus(CMtDlTabArray{row})});
+}
+
+void CMaterialNagWebDlg::UpdateStatus(const std::string& id, int status) {
+    if (!IsValidMaterialId(id)) return;
+    CMtDbDlTabHelper().SetStatus(id, status);
+    PushStatus(id, status);
+}
+
+CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found) {
+    CMtDlTabStruct row;
+    row.SetId(id);
+    row.SetStatus(kMtStatusNotInstalled);
+    if (found) *found = false;
+    if (!IsValidMaterialId(id)) return row;
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper().SelectById(rows, id);
+    for (const CMtDlTabStruct& candidate : rows) {
+        if (candidate.GetId() == id) {
+            if (found) *found = true;
+            return candidate;
+        }
+    }
+    return row;
+}
+
+LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
+    // Without the main window nobody takes the points: no download.
+    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    tagPayPointsRequest request;
+    request.id = id;
+    request.kind = "material";
+    request.points = std::atoi(score.c_str());
+    return ::SendMessageA(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, reinterpret_cast<LPARAM>(&request));
+}
+
+LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
+    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    tagUsageCountRequest request;
+    request.id = serial;
+    request.action = "download";
+    request.category = "material";
+    return ::SendMessageA(requestWnd_, WM_USAGE_COUNT, 1, reinterpret_cast<LPARAM>(&request));
+}
+
+void CMaterialNagWebDlg::QueueDownload(const std::string& id, const std::string& request, const std::string& type,
+                                       const std::string& score) {
+    size_t comma = request.find(',');
+    std::string url = comma == std::string::npos ? request : request.substr(comma + 1);
+    std::string cipheredUrl, cipheredScore;
+    DesEncryptText(url, &cipheredUrl);
+    DesEncryptText(score, &cipheredScore);
+    CMtDbDlTabHelper helper;
+    helper.SetUrl(id, cipheredUrl);
+    helper.SetScore(id, cipheredScore);
+    helper.SetType(id, type);
+    if (downloads_) downloads_->AddDownload(id, request);
+}
+
+void CMaterialNagWebDlg::StartUninstall(const std::string& id) {
+    UpdateStatus(id, kMtStatusUninstalling);
+    if (installs_) installs_->NotifyStatus(id, kEventUninstallRequested);
+}
+
+void CMaterialNagWebDlg::doBtnClick(const std::string& fields) {
+    std::vector<std::string> parts;
+    if (SplitString(fields, ',', &parts) < 4) return;
+    const std::string& id = parts[0];
+    if (!IsValidMaterialId(id)) {
+        PushStatus(id, kMtStatusNotInstalled);
+        return;
+    }
+    std::string request;
+    DecodePageText(parts[3], &request);
+    switch (GetRowById(id).GetStatus()) {
+    case kMtStatusNotInstalled:
+    case kMtStatusDownloadFailed:
+        if (RequestPayPoints(id, parts[2]) != 0) return;
+        if (RequestUsageCount(GetRealId(id)) != 0) return;
+        QueueDownload(id, request, parts[1], parts[2]);
+        break;
+    case kMtStatusInstalled:
+        if (ownerWnd_) ::PostMessageA(ownerWnd_, WM_INSTALL_NOTICE, kNoticeUninstalled, 0);
+        StartUninstall(id);
+        if (installs_) installs_->QueueUninstall(id);
+        break;
+    default:
+        break;  // busy or failed installs: the button does nothing
+    }
+}
+
+int CMaterialNagWebDlg::DeleteDownloadedMaterial(const std::string& id) {
+    UpdateStatus(id, kMtStatusNotInstalled);
+    CMtDlTabStruct row = GetRowById(id);
+    if (row.GetStatus() != kMtStatusNotInstalled) {
+        UpdateStatus(id, kMtStatusNotInstalled);
+        Trace("发生未知错误\n");
+        return 1;
+    }
+    std::string folder = GetMtDownloadFolder(row.GetId());
+    if (::GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        Trace("文件已经删除\n");
+        return 11;
+    }
+    BOOL deleted = DeleteSourceFolder(row.GetId());
+    UpdateStatus(id, kMtStatusNotInstalled);
+    Trace(deleted ? "文件删除成功\n" : "文件删除失败\n");
+    return deleted ? 9 : 10;
+}
+
+void CMaterialNagWebDlg::cancelBtnClick(const std::string& id) {
+    if (!IsValidMaterialId(id)) {
+        PushStatus(id, kMtStatusNotInstalled);
+        return;
+    }
+    bool found = false;
+    CMtDlTabStruct row = GetRowById(id, &found);
+    switch (row.GetStatus()) {
+    case kMtStatusNotInstalled:
+        // A material never downloaded has no files and gets no row.
+        if (found) DeleteDownloadedMaterial(id);
+        break;
+    case kMtStatusWaiting:
+    case kMtStatusDownloading:
+        if (downloads_) downloads_->CancelDownload(id);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMaterialNagWebDlg::openDetailPage(const std::string& encodedAddress) {
+    std::string url;
+    DecodePageText(encodedAddress, &url);
+    if (!CheckDetailAddress(url)) return;
+    OpenDetailWindow(kMaterialDetail, url);
+}
+
+void CMaterialNagWebDlg::ResetStatusesOfProgram(int programCode, const std::vector<std::string>& ids) {
+    std::vector<std::string> listed;
+    SplitString(listedIds_, ',', &listed);
+    for (const std::string& id : listed) {
+        if (!IsValidMaterialId(id) || ProgramCodeOfId(id) != programCode) continue;
+        bool given = false;
+        for (const std::string& candidate : ids) given = given || candidate == id;
+        if (!given) continue;
+        PushStatus(id, kMtStatusNotInstalled);
+        if (installs_) installs_->NotifyStatus(id, kEventNotInstalledAgain);
+    }
+}
+
+void CMaterialNagWebDlg::ResetStatusesOfList(int programCode) {
+    std::vector<std::string> listed;
+    SplitString(listedIds_, ',', &listed);
+    for (const std::string& id : listed) {
+        if (!IsValidMaterialId(id) || ProgramCodeOfId(id) != programCode) continue;
+        PushStatus(id, kMtStatusNotInstalled);
+        if (installs_) installs_->NotifyStatus(id, kEventNotInstalledAgain);
+    }
+}
+
+LRESULT CMaterialNagWebDlg::OnTaskEvent(WPARAM code, LPARAM data) {
+    if (!data) return 0;
+    CMtDbDlTabHelper helper;
+    switch (code) {
+    case kEventDownloaded: {
+        const auto* finished = reinterpret_cast<const tagDlFinishParam*>(data);
+        if (!IsValidMaterialId(finished->id)) return 0;
+        helper.SetName(finished->id, finished->name);
+        UpdateStatus(finished->id, kMtStatusInstalling);
+        bool found = false;
+        CMtDlTabStruct row = GetRowById(finished->id, &found);
+        if (found && installs_) installs_->AddInstallTask(finished->id, row.GetType());
+        break;
+    }
+    case kEventDownloadCancelled:
+        UpdateStatus(*TaskEventId(data), kMtStatusDownloadFailed);
+        break;
+    case kEventDownloadFailed:
+        UpdateStatus(*TaskEventId(data), kMtStatusDownloadFailed);
+        if (ownerWnd_) ::PostMessageA(ownerWnd_, WM_INSTALL_NOTICE, kNoticeDownloadFailed, 0);
+        break;
+    case kEventDownloadQueued:
+    case kEventDownloadStarted: {
+        const auto* begun = reinterpret_cast<const tagDlBeginParam*>(data);
+        if (!IsValidMaterialId(begun->id)) return 0;
+        UpdateStatus(begun->id, code == kEventDownloadQueued ? kMtStatusWaiting : kMtStatusDownloading);
+        helper.SetName(begun->id, begun->name);
+        break;
+    }
+    default:
+        break;
+    }
+    return 0;
+}
+
+void CMaterialNagWebDlg::OnUninstall(const tagDownloadRowRecord& record) {
+    if (!IsValidMaterialId(record.id)) return;
+    StartUninstall(record.id);
+    if (installs_) installs_->QueueUninstall(record.id);
+}
+
+void CMaterialNagWebDlg::OnDownloadAgain(const tagDownloadRowRecord& record) {
+    if (!IsValidMaterialId(record.id)) return;
+    if (RequestPayPoints(record.id, record.score) != 0) return;
+    size_t dot = record.url.rfind('.');
+    if (dot == std::string::npos) return;
+    std::string stem = record.url.substr(0, dot);
+    size_t slash = stem.rfind('/');
+    std::string name = slash == std::string::npos ? stem : stem.substr(slash + 1);
+    QueueDownload(record.id, name + "," + record.url, record.type, record.score);
+}
+
+LRESULT CMaterialNagWebDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_MATERIAL_TASK_EVENT:
+        return OnTaskEvent(wParam, lParam);
+    case WM_MATERIAL_IDS_STATUS_READY:
+        return OnIdsStatusReady(reinterpret_cast<const CMtDlTabArray*>(wParam));
+    case WM_MATERIAL_STATUS_CHANGED:
+        if (wParam) UpdateStatus(*reinterpret_cast<const std::string*>(wParam), static_cast<int>(lParam));
+        return 0;
+    case WM_MATERIAL_CANCEL_DOWNLOAD:
+        if (lParam && downloads_) {
+            const auto* record = reinterpret_cast<const tagDownloadRowRecord*>(lParam);
+            if (IsValidMaterialId(record->id)) downloads_->CancelDownload(record->id);
+        }
+        return 0;
+    case WM_MATERIAL_DOWNLOAD_AGAIN:
+        if (lParam) OnDownloadAgain(*reinterpret_cast<const tagDownloadRowRecord*>(lParam));
+        return 0;
+    case WM_MATERIAL_UNINSTALL:
+        if (lParam) OnUninstall(*reinterpret_cast<const tagDownloadRowRecord*>(lParam));
+        return 0;
+    case WM_DESTROY:
+        // Running queries finish (or are left to find no window) before the
+        // page goes; their answers meanwhile are refused.
+        closing_ = true;
+        *queries_->stop = true;
+        WaitForQueries(kQueryStopWaitMs);
+        if (downloads_) downloads_->RemoveNotifyWindow(m_hWnd);
+        if (g_materialPageWnd == m_hWnd) g_materialPageWnd = nullptr;
+        break;
+    default:
+        break;
+    }
+    return CUlNagWebDlg::WindowProc(message, wParam, lParam);
+}
+
+CUMaterialWebDlg::CUMaterialWebDlg(HWND parent) : CUlWebCtDlg(IDD_MATERIAL_WEB_CONTAINER, parent) {}
+
+CMaterialNagWebDlg* CUMaterialWebDlg::GetMaterialPage() const {
+    return dynamic_cast<CMaterialNagWebDlg*>(GetContentPage());
+}
+
+void CUMaterialWebDlg::SetManagersForPage(std::unique_ptr<IMaterialDownloads> downloads,
+                                          std::unique_ptr<IMaterialInstalls> installs) {
+    downloads_ = std::move(downloads);
+    installs_ = std::move(installs);
+}
+
+void CUMaterialWebDlg::CreateContentPage() {
+    if (GetContentPage()) return;
+    std::unique_ptr<CMaterialNagWebDlg> page(new CMaterialNagWebDlg(m_hWnd, std::move(downloads_), std::move(installs_)));
+    page->SetOwnerWnd(GetOwnerWnd());
+    page->SetPageUrl(CInterface::GetConfigValue("MATERIAL", "MATERIAL"));
+    CMaterialNagWebDlg* created = page.get();
+    AdoptContentPage(std::move(page));
+    if (GetContentPage() == created) g_materialPageWnd = created->m_hWnd;
+}
+
+void CUMaterialWebDlg::CreateErrorPage() {
+    if (!GetErrorPage()) AdoptErrorPage(std::unique_ptr<CUlDHtmlDialog>(new CMaterialErrWebDlg(m_hWnd)));
+}
+
+void CUMaterialWebDlg::CreateProcessPage() {
+    if (!GetLoadingPage()) AdoptProcessPage(std::unique_ptr<CUlDHtmlDialog>(new CWebProgress(m_hWnd)));
+}
+
+BOOL CUMaterialWebDlg::OnInitDialog() {
+    CUlWebCtDlg::OnInitDialog();
+    EnsureFolderExists(GetMtMainFolder());
+    return TRUE;
+}

@@ -1,0 +1,450 @@
+// The material store page with its real script bridge: the stand-in's page
+// script runs in the JScript engine with the page's window.external, and
+// each click is followed to what it reaches: the Download table, the
+// download and install managers (recorders here), the pay and count
+// requests and notices of a stand-in main window, and the statuses the page
+// script receives through getIdsStatus.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "des_cipher.h"
+#include "file_utils.h"
+#include "detail_windows.h"
+#include "fake_page_browser.h"
+#include "jscript_page.h"
+#include "material_data_root.h"
+#include "material_task_events.h"
+#include "material_web_dlg.h"
+#include "mt_db_tab_helper.h"
+#include "page_test_support.h"
+#include "pathhelper.h"
+#include "test_files.h"
+#include "text_encoding.h"
+
+namespace {
+
+using page_test::EncodePageText;
+using page_test::FakeMainWindow;
+
+const std::string kPen = "5330120312345601";    // Penrik brush
+const std::string kTone = "4330150112345702";   // Sablo tone
+const std::string kOther = "5330120399999901";  // never downloaded
+const std::string kPackageUrl = "http://client.tovemar.test:8081/client/package/5330120312345601.mtd";
+
+// What the page asked of its managers, one line per call.
+struct ManagerLog {
+    std::vector<std::string> calls;
+};
+
+class RecordingDownloads : public IMaterialDownloads {
+public:
+    explicit RecordingDownloads(ManagerLog* log) : log_(log) {}
+    BOOL AddDownload(const std::string& id, const std::string& request) override {
+        log_->calls.push_back("add " + id + " " + request);
+        return TRUE;
+    }
+    void CancelDownload(const std::string& id) override { log_->calls.push_back("cancel " + id); }
+    void AddNotifyWindow(HWND) override { log_->calls.push_back("watch"); }
+    void RemoveNotifyWindow(HWND) override {}
+
+private:
+    ManagerLog* log_;
+};
+
+class RecordingInstalls : public IMaterialInstalls {
+public:
+    explicit RecordingInstalls(ManagerLog* log) : log_(log) {}
+    void SetOwnerPage(HWND) override {}
+    void SetMainWindow(HWND) override {}
+    void AddNotifyWindow(HWND) override {}
+    void RemoveNotifyWindow(HWND) override {}
+    int AddInstallTask(const std::string& id, const std::string& type) override {
+        log_->calls.push_back("install " + id + " " + type);
+        return 1;
+    }
+    int NotifyStatus(const std::string& id, int event) override {
+        log_->calls.push_back("notify " + id + " " + std::to_string(event));
+        return 1;
+    }
+    void QueueUninstall(const std::string& id) override { log_->calls.push_back("uninstall " + id); }
+
+private:
+    ManagerLog* log_;
+};
+
+std::string Deciphered(const std::string& hex) {
+    std::string plain;
+    DesDecryptText(hex, &plain);
+    return plain;
+}
+
+class StorePageTest : public ::testing::Test {
+protected:
+    void SetUp() override { page_test::UseTestHosts(); }
+
+    void TearDown() override {
+        if (scriptObject_) scriptObject_->Release();
+        script_.reset();
+        store_.reset();
+        SetDetailWindowOpener(nullptr);
+    }
+
+    CMtDbDlTabHelper& Db() { return db_; }
+    CMtDlTabStruct Row(const std::string& id) {
+        CMtDlTabArray rows;
+        db_.SelectById(rows, id);
+        for (const CMtDlTabStruct& row : rows) {
+            if (row.GetId() == id) return row;
+        }
+        CMtDlTabStruct none;
+        none.SetStatus(-1);  // no row
+        return none;
+    }
+
+    // Opens the store with the page script and its items loaded.
+    void Open() {
+        store_.reset(new CUMaterialWebDlg(parent_.hwnd()));
+        store_->SetOwnerWnd(main_.hwnd());
+        store_->SetManagersForPage(std::unique_ptr<IMaterialDownloads>(new RecordingDownloads(&log_)),
+                                   std::unique_ptr<IMaterialInstalls>(new RecordingInstalls(&log_)));
+        ASSERT_TRUE(store_->Create());
+        page_ = store_->GetMaterialPage();
+        ASSERT_NE(nullptr, page_);
+        EXPECT_EQ(page_->m_hWnd, GetMaterialPageWindow());
+        page_->SetNotifyWnd(main_.hwnd());
+        browser_ = factory_.ForWindow(page_->m_hWnd);
+        ASSERT_NE(nullptr, browser_);
+        browser_->topUrl = page_test::ServiceUrl(L"/client/tool/list/");
+
+        IDispatch* external = page_->GetExternal();
+        script_.reset(new JScriptPage(external));
+        external->Release();
+        ASSERT_TRUE(script_->IsReady());
+        ASSERT_TRUE(script_->Run(Items() + page_test::PageScript())) << script_->LastError();
+        scriptObject_ = script_->GetScriptDispatch();
+        browser_->script = scriptObject_;
+        log_.calls.clear();
+    }
+
+    static std::string Item(const std::string& id, const std::string& type, const std::string& score,
+                            const std::string& request, const std::string& detail) {
+        return "{id: '" + id + "', type: '" + type + "', score: '" + score + "', request: '" +
+               EncodePageText(request) + "', detail: '" + EncodePageText(detail) + "'}";
+    }
+    static std::string Items() {
+        return "var storeItems = [" +
+               Item(kPen, "53301203", "10", "笔刷," + kPackageUrl,
+                    "http://client.tovemar.test:8081/client/tool/detail/" + kPen) +
+               ", " + Item(kTone, "43301501", "0", "网点,http://client.tovemar.test:8081/client/package/t.mtd", "") +
+               ", " + Item(kOther, "53301203", "5", "other,http://elsewhere.example/o.mtd",
+                           "http://elsewhere.example/detail") +
+               "];\n";
+    }
+
+    // The status the page script holds for the id ("" when none came).
+    std::string PageStatus(const std::string& id) { return script_->Eval("statusOf('" + id + "')"); }
+    bool Click(const std::string& code) { return script_->Run(code); }
+
+    MaterialDataRoot root_{"storepage"};
+    CMtDbDlTabHelper db_;
+    FakeBrowserFactory factory_;
+    page_test::ParentWindow parent_;
+    FakeMainWindow main_;
+    ManagerLog log_;
+    std::unique_ptr<CUMaterialWebDlg> store_;
+    CMaterialNagWebDlg* page_ = nullptr;
+    FakePageBrowser* browser_ = nullptr;
+    std::unique_ptr<JScriptPage> script_;
+    IDispatch* scriptObject_ = nullptr;
+};
+
+TEST_F(StorePageTest, ListedIdsAreAnsweredWithTheirRowsStatusAsText) {
+    Db().SetStatus(kPen, 5);
+    Db().SetStatus(kTone, 8);
+    Open();
+    ASSERT_TRUE(Click("startStorePage()"));
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kOther) != ""; }));
+    EXPECT_EQ("5", PageStatus(kPen));
+    EXPECT_EQ("8", PageStatus(kTone));
+    EXPECT_EQ("1", PageStatus(kOther));  // no row
+    EXPECT_EQ("string", script_->Eval("typeof statusOf('" + kPen + "')"));
+    EXPECT_EQ(-1, Row(kOther).GetStatus());  // the query writes nothing
+    EXPECT_EQ(kPen + "," + kTone + "," + kOther, page_->GetListedIds());
+
+    // endLoadPage answers the same query at once.
+    Db().SetStatus(kPen, 6);
+    ASSERT_TRUE(Click("finishStorePage()"));
+    EXPECT_EQ("6", PageStatus(kPen));
+}
+
+TEST_F(StorePageTest, WorkLeftUnfinishedStartsAgainAsNotInstalled) {
+    Db().SetStatus(kPen, 2);
+    Db().SetStatus(kTone, 4);
+    Db().SetStatus(kOther, 5);
+    Open();
+    EXPECT_EQ(1, Row(kPen).GetStatus());
+    EXPECT_EQ(1, Row(kTone).GetStatus());
+    EXPECT_EQ(5, Row(kOther).GetStatus());
+}
+
+TEST_F(StorePageTest, EveryPieceIsAnsweredAndOnlyMaterialIdsAreLookedUp) {
+    Db().SetStatus(kPen, 5);
+    Open();
+    // Empty pieces, a path, quotes and GBK text: each answered 1, as given.
+    std::string hostile = kPen + ",,..\\\\..\\\\x,a\\\"b," + AnsiToUtf8("素材");
+    ASSERT_TRUE(Click("window.external.responseListIds('" + hostile + "')"));
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kPen) != ""; }));
+    EXPECT_EQ("5", PageStatus(kPen));
+    EXPECT_EQ("1", PageStatus(""));
+    EXPECT_EQ("1", PageStatus("..\\\\..\\\\x"));
+    EXPECT_EQ("1", PageStatus("a\\\"b"));
+    EXPECT_EQ("1", PageStatus(AnsiToUtf8("素材")));
+    EXPECT_EQ(-1, Row("..\\..\\x").GetStatus());
+
+    CMtDlTabArray empty = CMaterialNagWebDlg::QueryIdsStatus("");
+    ASSERT_EQ(1u, empty.size());
+    EXPECT_EQ("[{\"id\":\"\",\"status\":\"1\"}]", CMaterialNagWebDlg::FormatIdsStatus(empty));
+}
+
+TEST_F(StorePageTest, DownloadClickPaysCountsAndQueues) {
+    Open();
+    ASSERT_TRUE(Click("actionClick(0)")) << script_->LastError();
+    ASSERT_EQ(2u, main_.received.size());
+    EXPECT_EQ(WM_PAY_POINTS_REQUEST, main_.received[0].message);
+    EXPECT_EQ(static_cast<WPARAM>(kPayForMaterial), main_.received[0].wParam);
+    EXPECT_EQ(kPen, main_.received[0].id);
+    EXPECT_EQ("material", main_.received[0].kind);
+    EXPECT_EQ(10, main_.received[0].points);
+    EXPECT_EQ(WM_USAGE_COUNT, main_.received[1].message);
+    EXPECT_EQ("123456", main_.received[1].id);
+    EXPECT_EQ("download", main_.received[1].kind);
+    EXPECT_EQ("material", main_.received[1].category);
+    EXPECT_EQ(std::vector<std::string>{"add " + kPen + " 笔刷," + kPackageUrl}, log_.calls);
+    CMtDlTabStruct row = Row(kPen);
+    EXPECT_EQ("53301203", row.GetType());
+    EXPECT_EQ(kPackageUrl, Deciphered(row.GetUrl()));
+    EXPECT_EQ("10", Deciphered(row.GetScore()));
+}
+
+TEST_F(StorePageTest, RefusedPaymentOrCountQueuesNothing) {
+    struct Case {
+        LRESULT pay, count;
+        size_t messages;
+    } cases[] = {{-1, 0, 1}, {0, -1, 2}, {3, 0, 1}};
+    Open();
+    for (const Case& c : cases) {
+        main_.received.clear();
+        main_.payAnswer = c.pay;
+        main_.countAnswer = c.count;
+        ASSERT_TRUE(Click("actionClick(0)"));
+        EXPECT_EQ(c.messages, main_.received.size()) << c.pay << " " << c.count;
+        EXPECT_TRUE(log_.calls.empty());
+        EXPECT_EQ(-1, Row(kPen).GetStatus());
+    }
+}
+
+TEST_F(StorePageTest, WithoutTheMainWindowNothingIsDownloaded) {
+    Open();
+    page_->SetNotifyWnd(nullptr);
+    ASSERT_TRUE(Click("actionClick(0)"));
+    EXPECT_TRUE(log_.calls.empty());
+}
+
+TEST_F(StorePageTest, ButtonOfABusyOrFailedInstallDoesNothing) {
+    Open();
+    for (int status : {0, 2, 3, 4, 6, 8}) {
+        Db().SetStatus(kPen, status);
+        std::string fields = kPen + ",53301203,10," + EncodePageText("n," + kPackageUrl);
+        ASSERT_TRUE(Click("window.external.doBtnClick('" + fields + "')"));
+        EXPECT_TRUE(main_.received.empty()) << status;
+        EXPECT_TRUE(log_.calls.empty()) << status;
+        EXPECT_EQ(status, Row(kPen).GetStatus());
+    }
+    // A failed download is downloaded again.
+    Db().SetStatus(kPen, 7);
+    ASSERT_TRUE(Click("actionClick(0)"));
+    EXPECT_EQ(1u, log_.calls.size());
+}
+
+TEST_F(StorePageTest, UninstallClickNoticesAndShowsStatusSixAtOnce) {
+    Db().SetStatus(kPen, 5);
+    Open();
+    ASSERT_TRUE(Click("statuses['" + kPen + "'] = '5'; actionClick(0)"));
+    EXPECT_EQ("6", PageStatus(kPen));
+    EXPECT_EQ(6, Row(kPen).GetStatus());
+    EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 16", "uninstall " + kPen}), log_.calls);
+    page_test::PumpFor(50);
+    auto notices = main_.Of(WM_INSTALL_NOTICE);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(static_cast<WPARAM>(kNoticeUninstalled), notices[0].wParam);
+    EXPECT_TRUE(main_.Of(WM_PAY_POINTS_REQUEST).empty());
+}
+
+TEST_F(StorePageTest, CancelStopsADownloadOrRemovesOnlyTheMaterialsOwnFolder) {
+    Open();
+    for (int status : {2, 3}) {
+        Db().SetStatus(kPen, status);
+        log_.calls.clear();
+        ASSERT_TRUE(Click("deleteClick(0)"));
+        EXPECT_EQ(std::vector<std::string>{"cancel " + kPen}, log_.calls);
+    }
+
+    // Downloaded, not installed: the download folder goes, the row stays 1.
+    Db().SetStatus(kPen, 1);
+    std::string folder = GetMtDownloadFolder(kPen);
+    EnsureFolderExists(folder);
+    testing_support::WriteWholeFile(folder + "\\info.xml", "<BaseInfo/>");
+    ASSERT_TRUE(Click("deleteClick(0)"));
+    EXPECT_FALSE(testing_support::FileExists(folder));
+    EXPECT_EQ(1, Row(kPen).GetStatus());
+    EXPECT_EQ("1", PageStatus(kPen));
+
+    // Never downloaded: no files, and no row is made for it.
+    ASSERT_TRUE(Click("deleteClick(2)"));
+    EXPECT_EQ(-1, Row(kOther).GetStatus());
+
+    // A path for an id reaches no folder: Material\Sorc and its parent stay.
+    std::string sorc = GetMtDownloadFolder("");
+    testing_support::WriteWholeFile(GetMtMainFolder() + "keep.txt", "x");
+    for (const char* id : {"..", "..\\\\..", "", "*"}) {
+        ASSERT_TRUE(Click(std::string("window.external.cancelBtnClick('") + id + "')"));
+    }
+    EXPECT_TRUE(testing_support::FileExists(GetMtMainFolder() + "keep.txt"));
+    EXPECT_EQ("1", PageStatus(".."));
+}
+
+TEST_F(StorePageTest, MalformedClicksAreIgnoredOrAnsweredNotInstalled) {
+    Open();
+    const std::string request = EncodePageText("n," + kPackageUrl);
+    const std::string cases[] = {
+        "", kPen, kPen + ",53301203,10",  // fewer than four fields
+    };
+    for (const std::string& fields : cases) {
+        ASSERT_TRUE(Click("window.external.doBtnClick('" + fields + "')"));
+    }
+    for (const std::string& id : {std::string("..\\\\Sorc"), std::string("533012031234560"), std::string("a\\'b")}) {
+        ASSERT_TRUE(Click("window.external.doBtnClick('" + id + ",53301203,10," + request + "')"));
+    }
+    EXPECT_TRUE(main_.received.empty());
+    EXPECT_TRUE(log_.calls.empty());
+    EXPECT_EQ("1", PageStatus("533012031234560"));
+    EXPECT_EQ("1", PageStatus("a\\'b"));
+    // Too few or too many arguments, and numbers for texts.
+    EXPECT_FALSE(Click("window.external.doBtnClick()"));
+    EXPECT_FALSE(Click("window.external.doBtnClick('a', 'b')"));
+    EXPECT_FALSE(Click("window.external.noSuchMethod('a')"));
+    EXPECT_TRUE(Click("window.external.jsdemo(5)"));
+    EXPECT_TRUE(Click("window.external.cancelBtnClick(5330120312345601)"));
+}
+
+TEST_F(StorePageTest, CallsFromAnotherDocumentReachNothing) {
+    Open();
+    browser_->topUrl = L"http://elsewhere.example/client/tool/list/";
+    EXPECT_FALSE(Click("actionClick(0)"));
+    EXPECT_FALSE(Click("startStorePage()"));
+    EXPECT_TRUE(main_.received.empty());
+    EXPECT_TRUE(log_.calls.empty());
+}
+
+TEST_F(StorePageTest, TaskEventsDriveTheRowAndThePage) {
+    Open();
+    tagDlBeginParam begun{kPen, "笔刷"};
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadQueued, reinterpret_cast<LPARAM>(&begun));
+    EXPECT_EQ("2", PageStatus(kPen));
+    EXPECT_EQ("笔刷", Row(kPen).GetName());
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadStarted, reinterpret_cast<LPARAM>(&begun));
+    EXPECT_EQ(3, Row(kPen).GetStatus());
+
+    Db().SetType(kPen, "53301203");
+    tagDlFinishParam finished{kPen, "brush.large", "2026-12-15 10:00"};
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloaded, reinterpret_cast<LPARAM>(&finished));
+    EXPECT_EQ("4", PageStatus(kPen));
+    EXPECT_EQ("brush.large", Row(kPen).GetName());
+    EXPECT_EQ(std::vector<std::string>{"install " + kPen + " 53301203"}, log_.calls);
+
+    std::string id = kTone;
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadCancelled, reinterpret_cast<LPARAM>(&id));
+    EXPECT_EQ("7", PageStatus(kTone));
+    EXPECT_TRUE(main_.Of(WM_INSTALL_NOTICE).empty());
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadFailed, reinterpret_cast<LPARAM>(&id));
+    page_test::PumpFor(50);
+    auto notices = main_.Of(WM_INSTALL_NOTICE);
+    ASSERT_EQ(1u, notices.size());
+    EXPECT_EQ(static_cast<WPARAM>(kNoticeDownloadFailed), notices[0].wParam);
+
+    // Records missing or with a path for an id change nothing.
+    std::string bad = "..\\x";
+    for (WPARAM code : {2, 3, 4, 5, 6, 99}) ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, code, 0);
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadFailed, reinterpret_cast<LPARAM>(&bad));
+    EXPECT_EQ(-1, Row(bad).GetStatus());
+
+    // The install step's status changes.
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_STATUS_CHANGED, reinterpret_cast<WPARAM>(&id), 5);
+    EXPECT_EQ(5, Row(kTone).GetStatus());
+    EXPECT_EQ("5", PageStatus(kTone));
+}
+
+TEST_F(StorePageTest, DownloadListRequests) {
+    Open();
+    tagDownloadRowRecord record{kPen, "53301203", "http://client.tovemar.test:8081/p/pen.mtd", "10"};
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_CANCEL_DOWNLOAD, 0, reinterpret_cast<LPARAM>(&record));
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_DOWNLOAD_AGAIN, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ((std::vector<std::string>{"cancel " + kPen, "add " + kPen + " pen," + record.url}), log_.calls);
+    ASSERT_EQ(1u, main_.received.size());  // points, no count on this path
+    EXPECT_EQ(WM_PAY_POINTS_REQUEST, main_.received[0].message);
+
+    // An address without "." asks for the points and stops.
+    log_.calls.clear();
+    main_.received.clear();
+    record.url = "http://nodot/x";
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_DOWNLOAD_AGAIN, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ(1u, main_.received.size());
+    EXPECT_TRUE(log_.calls.empty());
+
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_UNINSTALL, 0, reinterpret_cast<LPARAM>(&record));
+    EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 16", "uninstall " + kPen}), log_.calls);
+    EXPECT_EQ(6, Row(kPen).GetStatus());
+    page_test::PumpFor(30);
+    EXPECT_TRUE(main_.Of(WM_INSTALL_NOTICE).empty());
+}
+
+TEST_F(StorePageTest, DetailLinkOpensOnlyThePlatformsPages) {
+    Open();
+    std::vector<std::string> opened;
+    SetDetailWindowOpener([&](DetailKind kind, const std::string& url) {
+        EXPECT_EQ(kMaterialDetail, kind);
+        opened.push_back(url);
+    });
+    page_test::BoxRecorder boxes;
+    ASSERT_TRUE(Click("detailClick(0)"));
+    ASSERT_TRUE(Click("detailClick(1)"));  // empty address
+    ASSERT_TRUE(Click("detailClick(2)"));  // elsewhere
+    EXPECT_EQ(std::vector<std::string>{"http://client.tovemar.test:8081/client/tool/detail/" + kPen}, opened);
+    EXPECT_EQ((std::vector<std::string>{"无法显示该页面！", "无法显示该页面！"}), boxes.texts);
+}
+
+TEST_F(StorePageTest, StatusResetsOfOneProgram) {
+    Open();
+    ASSERT_TRUE(Click("window.external.responseListIds('" + kPen + "," + kTone + "')"));
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kTone) != ""; }));
+    ASSERT_TRUE(Click("statuses['" + kPen + "'] = '5'; statuses['" + kTone + "'] = '5';"));
+    page_->ResetStatusesOfProgram(533, {kPen, kOther});
+    EXPECT_EQ("1", PageStatus(kPen));
+    EXPECT_EQ("5", PageStatus(kTone));
+    page_->ResetStatusesOfList(433);
+    EXPECT_EQ("1", PageStatus(kTone));
+    EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 17", "notify " + kTone + " 17"}), log_.calls);
+}
+
+TEST_F(StorePageTest, ClosingWhileQueriesRunEndsThemFirst) {
+    Open();
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(Click("startStorePage()"));
+    DWORD start = ::GetTickCount();
+    store_.reset();
+    EXPECT_LT(::GetTickCount() - start, 5000u);
+    EXPECT_EQ(nullptr, GetMaterialPageWindow());
+    page_test::PumpFor(50);
+}
+
+}  // namespace

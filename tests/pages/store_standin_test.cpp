@@ -1,0 +1,101 @@
+// The store page with the program's own download and install managers
+// against the stand-in platform: a click in the page script downloads the
+// generator's package from the stand-in, records it, and hands it to the
+// install manager; every step reaches the page script as a status.
+#include <gtest/gtest.h>
+
+#include "fake_page_browser.h"
+#include "jscript_page.h"
+#include "material_data_root.h"
+#include "material_web_dlg.h"
+#include "mt_db_tab_helper.h"
+#include "page_test_support.h"
+#include "platform_settings.h"
+#include "standin_client.h"
+#include "text_encoding.h"
+
+namespace {
+
+const std::string kId = "5330120312345601";
+
+class StoreWithStandinTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        page_test::UseTestHosts();
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, ::RegCreateKeyExA(HKEY_CURRENT_USER, platform_settings::kProgramRegistryKey, 0,
+                                                   nullptr, 0, KEY_WRITE, nullptr, &key, nullptr));
+        std::string host = standin_client::HostWithPort();
+        ::RegSetValueExA(key, platform_settings::kServiceHostValue, 0, REG_SZ,
+                         reinterpret_cast<const BYTE*>(host.c_str()), static_cast<DWORD>(host.size() + 1));
+        ::RegCloseKey(key);
+        standin_client::Reset();
+
+        store_.reset(new CUMaterialWebDlg(parent_.hwnd()));
+        store_->SetOwnerWnd(main_.hwnd());
+        ASSERT_TRUE(store_->Create());
+        page_ = store_->GetMaterialPage();
+        page_->SetNotifyWnd(main_.hwnd());
+        FakePageBrowser* browser = factory_.ForWindow(page_->m_hWnd);
+        browser->topUrl = AnsiToWide(standin_client::Url("/client/tool/list/"));
+
+        IDispatch* external = page_->GetExternal();
+        script_.reset(new JScriptPage(external));
+        external->Release();
+        std::string request = "brush," + standin_client::Url("/material/package/" + kId + "?name=brush");
+        std::string items = "var storeItems = [{id: '" + kId + "', type: '53301203', score: '10', request: '" +
+                            page_test::EncodePageText(request) + "', detail: ''}];\n";
+        ASSERT_TRUE(script_->Run(items + page_test::PageScript())) << script_->LastError();
+        scriptObject_ = script_->GetScriptDispatch();
+        browser->script = scriptObject_;
+    }
+
+    void TearDown() override {
+        store_.reset();
+        if (scriptObject_) scriptObject_->Release();
+        script_.reset();
+    }
+
+    // Records each status the page script receives, in order.
+    std::string Statuses() { return script_->Eval("seen"); }
+
+    MaterialDataRoot root_{"storestandin"};
+    FakeBrowserFactory factory_;
+    page_test::ParentWindow parent_;
+    page_test::FakeMainWindow main_;
+    std::unique_ptr<CUMaterialWebDlg> store_;
+    CMaterialNagWebDlg* page_ = nullptr;
+    std::unique_ptr<JScriptPage> script_;
+    IDispatch* scriptObject_ = nullptr;
+};
+
+TEST_F(StoreWithStandinTest, ClickDownloadsRecordsAndHandsToTheInstaller) {
+    // The page script keeps every status it is given.
+    ASSERT_TRUE(script_->Run("var seen = ''; var shown = getIdsStatus; "
+                             "getIdsStatus = function (t) { var l = eval('(' + t + ')'); "
+                             "for (var i = 0; i < l.length; i++) seen += l[i].status; return shown(t); };"));
+    ASSERT_TRUE(script_->Run("actionClick(0)")) << script_->LastError();
+    // Downloading (3), installing (4), then the installer's verdict: Penrik
+    // is not installed in this test's registry, so back to 1.
+    ASSERT_TRUE(page_test::PumpUntil([&] { return Statuses().find("41") != std::string::npos; }, 20000))
+        << Statuses();
+    EXPECT_EQ(0u, Statuses().find("3"));
+
+    bool fetched = false;
+    for (const auto& entry : standin_client::Log()) {
+        if (entry.size() >= 2 && entry[0] == "GET" && entry[1].find("/material/package/" + kId) == 0) fetched = true;
+    }
+    EXPECT_TRUE(fetched);
+
+    CMtDlTabArray rows;
+    CMtDbDlTabHelper().SelectById(rows, kId);
+    ASSERT_EQ(1u, rows.size());
+    EXPECT_EQ("brush", rows[0].GetName());
+    EXPECT_EQ("53301203", rows[0].GetType());
+    EXPECT_EQ(1, rows[0].GetStatus());
+    page_test::PumpUntil([&] { return !main_.Of(WM_INSTALL_NOTICE).empty(); });
+    ASSERT_FALSE(main_.Of(WM_INSTALL_NOTICE).empty());
+    EXPECT_EQ(4u, main_.Of(WM_INSTALL_NOTICE).back().wParam);  // drawing program missing
+}
+
+}  // namespace
