@@ -7,6 +7,7 @@
 #include "interface.h"
 #include "mbcs_text.h"
 #include "page_messages.h"
+#include "page_request_registry.h"
 #include "page_resource.h"
 
 CUCourseErrWebDlg::CUCourseErrWebDlg(HWND parent) : CUlErrWebDlg(IDD_COURSE_ERR_PAGE, IDR_HTML_ERROR_PAGE, parent) {}
@@ -35,7 +36,7 @@ LRESULT CUCourseNagWwbDlg::RequestPayPoints(const std::string& id, const std::st
     request.id = id;
     request.kind = "course";
     request.points = std::atoi(points.c_str());
-    return ::SendMessageA(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForCourse, reinterpret_cast<LPARAM>(&request));
+    return SendPageRequest(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForCourse, &request, PageRecordKind::kPayPoints);
 }
 
 void CUCourseNagWwbDlg::openDetailPage(const std::string& fields) {

@@ -19,6 +19,7 @@
 #include "mt_removal.h"
 #include "mt_soft_helper.h"
 #include "page_messages.h"
+#include "page_request_registry.h"
 #include "page_resource.h"
 #include "pathhelper.h"
 
@@ -287,7 +288,7 @@ LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::s
     request.id = id;
     request.kind = "material";
     request.points = std::atoi(score.c_str());
-    return ::SendMessageA(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, reinterpret_cast<LPARAM>(&request));
+    return SendPageRequest(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, &request, PageRecordKind::kPayPoints);
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
@@ -296,7 +297,7 @@ LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
     request.id = serial;
     request.action = "download";
     request.category = "material";
-    return ::SendMessageA(requestWnd_, WM_USAGE_COUNT, 1, reinterpret_cast<LPARAM>(&request));
+    return SendPageRequest(requestWnd_, WM_USAGE_COUNT, 1, &request, PageRecordKind::kUsageCount);
 }
 
 void CMaterialNagWebDlg::QueueDownload(const std::string& id, const std::string& request, const std::string& type,

@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "page_request_registry.h"
 #include "private_messages.h"
 
 // The codes of WM_CONTENT_PAGE_EVENT (and of the other page messages).

@@ -1,52 +1,12 @@
 #include "page_requests.h"
 
 #include <cstdio>
-#include <mutex>
-#include <set>
-#include <tuple>
 
 #include "program_strings.h"
 #include "resource.h"
 #include "umessageboxex.h"
 
 namespace {
-
-// Records registered for a call, with the thread that registered them.
-class RegisteredRecords {
-public:
-    using Key = std::tuple<const void*, PageRecordKind, DWORD>;
-
-    void Add(const void* record, PageRecordKind kind) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        records_.insert(Key{record, kind, ::GetCurrentThreadId()});
-    }
-    void Remove(const void* record, PageRecordKind kind) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        auto found = records_.find(Key{record, kind, ::GetCurrentThreadId()});
-        if (found != records_.end()) records_.erase(found);
-    }
-    bool HeldByThisThread(const void* record, PageRecordKind kind) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return records_.count(Key{record, kind, ::GetCurrentThreadId()}) != 0;
-    }
-
-private:
-    std::mutex mutex_;
-    std::multiset<Key> records_;
-};
-
-RegisteredRecords& Registered() {
-    static RegisteredRecords* records = new RegisteredRecords;  // outlives every page
-    return *records;
-}
-
-const void* RecordFromMessage(LPARAM lParam, PageRecordKind kind) {
-    const void* record = reinterpret_cast<const void*>(lParam);
-    // A message sent from another thread or process never carries a record
-    // of this thread's pages.
-    if (!record || ::InSendMessage()) return nullptr;
-    return Registered().HeldByThisThread(record, kind) ? record : nullptr;
-}
 
 int Ask(const std::string& text, int buttons) {
     int result = -1;
@@ -69,27 +29,12 @@ bool IsKnownKind(WPARAM kind) { return kind == 1 || kind == 2; }
 
 }  // namespace
 
-CPageRequestRegistration::CPageRequestRegistration(const void* record, PageRecordKind kind)
-    : record_(record), kind_(kind) {
-    if (record_) Registered().Add(record_, kind_);
-}
-
-CPageRequestRegistration::~CPageRequestRegistration() {
-    if (record_) Registered().Remove(record_, kind_);
-}
-
-LRESULT SendPageRequest(HWND mainWindow, UINT message, WPARAM kind, const void* record, PageRecordKind recordKind) {
-    if (!mainWindow || !::IsWindow(mainWindow)) return -1;
-    CPageRequestRegistration registration(record, recordKind);
-    return ::SendMessageA(mainWindow, message, kind, reinterpret_cast<LPARAM>(record));
-}
-
 const tagPayPointsRequest* PayPointsRequestFromMessage(LPARAM lParam) {
-    return static_cast<const tagPayPointsRequest*>(RecordFromMessage(lParam, PageRecordKind::kPayPoints));
+    return static_cast<const tagPayPointsRequest*>(RegisteredPageRecord(lParam, PageRecordKind::kPayPoints));
 }
 
 const tagUsageCountRequest* UsageCountRequestFromMessage(LPARAM lParam) {
-    return static_cast<const tagUsageCountRequest*>(RecordFromMessage(lParam, PageRecordKind::kUsageCount));
+    return static_cast<const tagUsageCountRequest*>(RegisteredPageRecord(lParam, PageRecordKind::kUsageCount));
 }
 
 CMainWndPageRequests::CMainWndPageRequests(Payer pay, Counter count, std::function<void()> refreshUserDisplay)

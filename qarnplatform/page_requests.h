@@ -12,27 +12,8 @@
 #include <functional>
 #include <string>
 
+#include "page_request_registry.h"
 #include "user_info.h"
-
-enum class PageRecordKind { kPayPoints, kUsageCount };
-
-// A page's record registered for one call on this thread. Pages send
-// through SendPageRequest, which registers the record for the call.
-class CPageRequestRegistration {
-public:
-    CPageRequestRegistration(const void* record, PageRecordKind kind);
-    ~CPageRequestRegistration();
-    CPageRequestRegistration(const CPageRequestRegistration&) = delete;
-    CPageRequestRegistration& operator=(const CPageRequestRegistration&) = delete;
-
-private:
-    const void* record_;
-    PageRecordKind kind_;
-};
-
-// SendMessage of WM_PAY_POINTS_REQUEST (kPayPoints) or WM_USAGE_COUNT
-// (kUsageCount) with the record registered: 0 go on, -1 stop.
-LRESULT SendPageRequest(HWND mainWindow, UINT message, WPARAM kind, const void* record, PageRecordKind recordKind);
 
 // The record of a message, or null when it is not registered by this
 // thread or the message came from another thread or process.
