@@ -1,6 +1,7 @@
 // What the main window hands to its tray icon and menu, its exit and close
 // decision, the settings dialog, and its answers to the pages' points and
 // usage-count requests and the installation notices.
+#include <cstdio>
 #include <memory>
 
 #include "dvk_main_wnd.h"
@@ -14,6 +15,7 @@
 #include "shell_open.h"
 #include "umessageboxex.h"
 #include "user_set_dlg.h"
+#include "version_info.h"
 
 CMainWndTray& CDVKMainWnd::Tray() {
     if (!tray_) {
@@ -145,8 +147,17 @@ void CDVKMainWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
 }
 
 void CDVKMainWnd::InitVersionLabel() {
+    VersionInfoStrings version;
+    GetOwnVersionInfo(&version);
+    const std::string pattern = LoadProgramString(IDS_VERSION_LABEL);
+    std::string text(pattern.size() + version.fileVersion.size() + 8, '\0');
+    int length = std::snprintf(&text[0], text.size(), pattern.c_str(), version.fileVersion.c_str());
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+
     versionLabel_.SubclassDlgItem(IDC_MW_VERSION, this);
-    versionLabel_.SetTransparent(TRUE).SetTextColor(RGB(90, 110, 130)).SetFontSize(9);
+    // A click arrives as command 1077: the update check.
+    versionLabel_.SetLink(TRUE, TRUE).SetText(text).SetTransparent(TRUE).SetFontName("宋体").SetFontSize(10);
+    versionLabel_.SetTextColor(RGB(38, 72, 94)).SetLinkCursor(::LoadCursor(nullptr, IDC_HAND));
     versionLabel_.SetAlignment(CLabel::kAlignRight);
     versionLabel_.MoveWindow(700, 561, 196, 16);
 }
