@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ucustommenu.h"
+#include "own_menu_window.h"
 
 namespace {
 
@@ -208,7 +209,7 @@ void CALLBACK TypeIntoMenu(HWND, UINT, UINT_PTR, DWORD) {
         ::EndMenu();
         return;
     }
-    HWND menuWindow = ::FindWindowA("#32768", nullptr);
+    HWND menuWindow = tray_test::FindOwnMenuWindow();
     if (!menuWindow || !::IsWindowVisible(menuWindow) || g_run->drawn == 0) return;
     if (g_run->sent >= g_run->keys.size()) return;
     WPARAM key = g_run->keys[g_run->sent++];

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "main_wnd_tray.h"
+#include "own_menu_window.h"
 #include "private_messages.h"
 #include "resource.h"
 #include "tray_notify.h"
@@ -214,6 +215,8 @@ struct MenuDrive {
     std::vector<UINT> commands;
     int nullsAfterMenu = 0;
     bool menuSeen = false;
+    int drawn = 0;
+    bool selectionDrawn = false;
     int step = 0;
     int ticks = 0;
     std::vector<WPARAM> keys;
@@ -222,6 +225,11 @@ MenuDrive* g_drive = nullptr;
 
 LRESULT CALLBACK ForwardingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (g_drive && g_drive->tray) {
+        if (message == WM_DRAWITEM && lParam) {
+            ++g_drive->drawn;
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item->itemState & ODS_SELECTED) g_drive->selectionDrawn = true;
+        }
         LRESULT result = 0;
         if (g_drive->tray->HandleMessage(message, wParam, lParam, &result)) return result;
         if (message == WM_TRAY_NOTIFY) return g_drive->tray->OnTrayNotify(wParam, lParam);
@@ -237,10 +245,13 @@ void CALLBACK PressMenuKeys(HWND, UINT, UINT_PTR, DWORD) {
         ::EndMenu();
         return;
     }
-    HWND menuWindow = ::FindWindowA("#32768", nullptr);
+    HWND menuWindow = tray_test::FindOwnMenuWindow();
     if (!menuWindow || !::IsWindowVisible(menuWindow)) return;
     g_drive->menuSeen = true;
-    if (g_drive->step < static_cast<int>(g_drive->keys.size())) {
+    // Each key once the menu shows what the one before did: the entries
+    // drawn, then a selection drawn.
+    const bool ready = g_drive->step == 0 ? g_drive->drawn > 0 : g_drive->selectionDrawn;
+    if (ready && g_drive->step < static_cast<int>(g_drive->keys.size())) {
         ::PostMessageA(menuWindow, WM_KEYDOWN, g_drive->keys[g_drive->step++], 0);
     }
 }
