@@ -6,18 +6,17 @@
 
 namespace tray_test {
 
+inline BOOL CALLBACK TakeMenuWindow(HWND hwnd, LPARAM out) {
+    char name[16] = {};
+    ::GetClassNameA(hwnd, name, sizeof name);
+    if (lstrcmpA(name, "#32768") != 0 || !::IsWindowVisible(hwnd)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = hwnd;
+    return FALSE;
+}
+
 inline HWND FindOwnMenuWindow() {
     HWND found = nullptr;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM out) -> BOOL {
-            char name[16] = {};
-            ::GetClassNameA(hwnd, name, sizeof name);
-            if (lstrcmpA(name, "#32768") != 0 || !::IsWindowVisible(hwnd)) return TRUE;
-            *reinterpret_cast<HWND*>(out) = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    ::EnumThreadWindows(::GetCurrentThreadId(), TakeMenuWindow, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
