@@ -229,11 +229,19 @@ UINT TrackWithKeys(PopupRun* run) {
     HWND owner = ::CreateWindowA("CustomMenuOwner", "owner", WS_POPUP | WS_VISIBLE, 100, 100, 50, 50, nullptr,
                                  nullptr, windowClass.hInstance, nullptr);
     g_run = run;
-    ::SetForegroundWindow(owner);
-    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &TypeIntoMenu);
-    UINT chosen = static_cast<UINT>(::TrackPopupMenu(run->menu->GetSafeHmenu(), TPM_RETURNCMD, 200, 200, 0, owner,
+    UINT chosen = 0;
+    // A window of another test program coming to the front closes the menu
+    // before any key was typed: the menu is then opened again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        run->measured = run->drawn = run->menuChars = run->ticks = 0;
+        run->sent = 0;
+        ::SetForegroundWindow(owner);
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &TypeIntoMenu);
+        chosen = static_cast<UINT>(::TrackPopupMenu(run->menu->GetSafeHmenu(), TPM_RETURNCMD, 200, 200, 0, owner,
                                                     nullptr));
-    ::KillTimer(nullptr, timer);
+        ::KillTimer(nullptr, timer);
+        if (run->sent > 0 || run->ticks > 40) break;
+    }
     g_run = nullptr;
     ::DestroyWindow(owner);
     return chosen;

@@ -272,12 +272,20 @@ TEST_F(TrayWindow, ARightClickOpensTheMenuWhoseChoiceArrivesAsACommand) {
     drive.tray = &tray;
     drive.keys = {VK_DOWN, VK_RETURN};  // the first entry: show the main window
     g_drive = &drive;
-    UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &PressMenuKeys);
-    ::SendMessageA(owner, WM_TRAY_NOTIFY, 128, WM_RBUTTONUP);
-    EXPECT_FALSE(tray.IsMenuOpen());
-    MSG msg;
-    while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
-    ::KillTimer(nullptr, timer);
+    // A window of another test program coming to the front closes the menu
+    // before any key was typed: the menu is then opened again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        drive.menuSeen = drive.selectionDrawn = false;
+        drive.drawn = drive.step = drive.ticks = drive.nullsAfterMenu = 0;
+        drive.commands.clear();
+        UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &PressMenuKeys);
+        ::SendMessageA(owner, WM_TRAY_NOTIFY, 128, WM_RBUTTONUP);
+        EXPECT_FALSE(tray.IsMenuOpen());
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+        ::KillTimer(nullptr, timer);
+        if (drive.step > 0 || drive.ticks > 40) break;
+    }
     g_drive = nullptr;
     EXPECT_TRUE(drive.menuSeen);
     EXPECT_LE(drive.ticks, 40);
