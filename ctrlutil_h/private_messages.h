@@ -59,6 +59,10 @@ constexpr UINT WM_DIBRADIO_UNCHECK = WM_USER + 0x100; // to the other members of
 constexpr UINT WM_REFRESH_NEVER_NOTICE = WM_USER + 102; // exit dialog
 constexpr UINT WM_NEWS_PART_CLICKED = WM_APP + 0x6A;  // news popup; wParam part index
 
+// --- The settings dialog (each to itself) ------------------------------------
+constexpr UINT WM_USERSET_REFRESH = WM_USER + 102;          // repaints a strip of the picture
+constexpr UINT WM_USERSET_REMEMBER_CHANGED = WM_USER + 103; // wParam the remember box's state
+
 // --- The updater's dialog ----------------------------------------------------
 constexpr UINT WM_UPDATE_DOWNLOAD_DONE = WM_USER + 1000; // its download thread
 constexpr UINT WM_PACKAGE_INSTALLED = WM_USER + 2001;    // the installer package it ran
@@ -99,6 +103,7 @@ constexpr UINT kDownloadList[] = {
 constexpr UINT kInstallStateDialog[] = {WM_MATERIAL_TASK_EVENT};
 constexpr UINT kControlsAndPopups[] = {WM_DIBRADIO_UNCHECK, WM_REFRESH_NEVER_NOTICE, WM_NEWS_PART_CLICKED,
                                        WM_SET_FRAME_TITLE};
+constexpr UINT kSettingsDialog[] = {WM_USERSET_REFRESH, WM_USERSET_REMEMBER_CHANGED, WM_DIBRADIO_UNCHECK};
 constexpr UINT kUpdaterDialog[] = {WM_UPDATE_DOWNLOAD_DONE, WM_PACKAGE_INSTALLED};
 
 static_assert(AllPrivateAndDistinct(kMainWindow), "main window: a message number is not private or repeats");
@@ -106,6 +111,7 @@ static_assert(AllPrivateAndDistinct(kStorePage), "store page: a message number i
 static_assert(AllPrivateAndDistinct(kDownloadList), "download list: a message number is not private or repeats");
 static_assert(AllPrivateAndDistinct(kInstallStateDialog), "install state dialog: a message number is not private");
 static_assert(AllPrivateAndDistinct(kControlsAndPopups), "controls: a message number is not private or repeats");
+static_assert(AllPrivateAndDistinct(kSettingsDialog), "settings dialog: a message number is not private or repeats");
 static_assert(AllPrivateAndDistinct(kUpdaterDialog), "updater: a message number is not private or repeats");
 
 }  // namespace private_messages

@@ -7,6 +7,7 @@
 #include "interface.h"
 #include "mbcs_text.h"
 #include "page_messages.h"
+#include "page_request_registry.h"
 #include "page_resource.h"
 
 CUCourseErrWebDlg::CUCourseErrWebDlg(HWND parent) : CUlErrWebDlg(IDD_COURSE_ERR_PAGE, IDR_HTML_ERROR_PAGE, parent) {}
@@ -29,7 +30,13 @@ std::vector<CUlDHtmlDialog::PageMethod> CUCourseNagWwbDlg::GetPageMethods() {
 
 LRESULT CUCourseNagWwbDlg::RequestPayPoints(const std::string& id, const std::string& points) {
     if (points == "0") return 0;
-    return SendPayPointsRequest(requestWnd_, kPayForCourse, id, std::atoi(points.c_str()));
+    // Without the main window nobody takes the points: the tutorial stays shut.
+    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    tagPayPointsRequest request;
+    request.id = id;
+    request.kind = "course";
+    request.points = std::atoi(points.c_str());
+    return SendPageRequest(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForCourse, &request, PageRecordKind::kPayPoints);
 }
 
 void CUCourseNagWwbDlg::openDetailPage(const std::string& fields) {

@@ -7,8 +7,11 @@
 #include "app_message_box.h"
 #include "async_request.h"
 #include "course_web_dlg.h"
+#include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
+#include "main_wnd_tray.h"
 #include "material_web_dlg.h"
+#include "page_requests.h"
 #include "private_messages.h"
 #include "process_utils.h"
 #include "resource.h"
@@ -419,6 +422,10 @@ void CDVKMainWnd::ShowPairWhole() {
 }
 
 LRESULT CDVKMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // The tray menu's measuring, drawing and keys while it is open, and the
+    // icon again after a restart of the shell.
+    LRESULT trayResult = 0;
+    if (tray_ && tray_->HandleMessage(message, wParam, lParam, &trayResult)) return trayResult;
     if (message == GetShowRunningCopyMessage() && message != 0) {
         ShowPairWhole();
         return 0;
@@ -466,7 +473,7 @@ LRESULT CDVKMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         // The records are the sender's stack objects: only a page of this
         // thread may hand them over.
         if (::InSendMessage()) return -1;
-        return message == WM_PAY_POINTS_REQUEST ? OnPayPointsRequest(lParam) : OnUsageCount(lParam);
+        return message == WM_PAY_POINTS_REQUEST ? OnPayPointsRequest(wParam, lParam) : OnUsageCount(wParam, lParam);
     case WM_SYSCOMMAND:
         OnSysCommand(wParam, lParam);
         return 0;

@@ -41,6 +41,11 @@
 #include "window/translucent_dialog.h"
 
 struct tagAsyncReply;
+class CMainWndExit;
+struct ExitSessionState;
+struct TrayMenuState;
+class CMainWndPageRequests;
+class CMainWndTray;
 class CUMaterialWebDlg;
 class CUCourseWebDlg;
 
@@ -148,8 +153,8 @@ public:
     virtual LRESULT OnInstallNotice(WPARAM code, LPARAM lParam);
     virtual LRESULT OnShowDownloadList();
     // Answers 0 to go on, -1 to stop.
-    virtual LRESULT OnPayPointsRequest(LPARAM request);
-    virtual LRESULT OnUsageCount(LPARAM request);
+    virtual LRESULT OnPayPointsRequest(WPARAM kind, LPARAM request);
+    virtual LRESULT OnUsageCount(WPARAM kind, LPARAM request);
     virtual void OnSysCommand(WPARAM command, LPARAM lParam);
     virtual void InitVersionLabel();
 
@@ -232,6 +237,17 @@ private:
     // The token and account the last heartbeat was sent for.
     std::string heartbeatToken_;
     std::string heartbeatAccount_;
+
+    // --- tray icon and menu, exit, settings and the pages' requests
+    // (dvk_main_wnd_shell.cpp)
+    TrayMenuState ReadTrayMenuState() const;
+    ExitSessionState ExitSession() const;
+    CMainWndTray& Tray();
+    CMainWndExit& Exit();
+    std::unique_ptr<CMainWndTray> tray_;
+    std::unique_ptr<CMainWndExit> exit_;
+    std::unique_ptr<CMainWndPageRequests> pageRequests_;
+    BOOL settingsShown_ = FALSE;
 };
 
 class CDVKMainWndProxy : public CTranslucentDialog {

@@ -1,52 +1,163 @@
-// What the main window hands to its tray icon, tray menu, exit, settings,
-// download list and update check, and its answers to the pages' points and
-// usage-count requests. Each is virtual: these parts are built out on their
-// own. Until then the close button ends the program at once, the hide
-// button hides the pair, and the pages are told to stop (-1).
+// What the main window hands to its tray icon and menu, its exit and close
+// decision, the settings dialog, and its answers to the pages' points and
+// usage-count requests and the installation notices.
+#include <cstdio>
+#include <memory>
+
 #include "dvk_main_wnd.h"
+#include "interface.h"
+#include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
+#include "main_wnd_tray.h"
+#include "page_requests.h"
+#include "program_strings.h"
+#include "resource.h"
+#include "window/shell_open.h"
+#include "umessageboxex.h"
+#include "user_set_dlg.h"
+#include "version_info.h"
+
+CMainWndTray& CDVKMainWnd::Tray() {
+    if (!tray_) {
+        tray_.reset(new CMainWndTray(m_hWnd, GetFrameHandle()));
+        tray_->SetStateReader([this] { return ReadTrayMenuState(); });
+    }
+    return *tray_;
+}
+
+CMainWndExit& CDVKMainWnd::Exit() {
+    if (!exit_) exit_.reset(new CMainWndExit(m_hWnd, &Tray()));
+    return *exit_;
+}
+
+TrayMenuState CDVKMainWnd::ReadTrayMenuState() const {
+    TrayMenuState state;
+    state.loggedIn = loggedIn_ != FALSE;
+    state.loginBusy = loginBusy_ != FALSE;
+    state.penrikInstalled = IsProgramInstalled(PenrikProgram().code) != FALSE;
+    state.sabloInstalled = IsProgramInstalled(SabloProgram().code) != FALSE;
+    // The settings dialog, the switch question (a log-in road that is open)
+    // or the clear question.
+    state.questionShown = settingsShown_ || interacting_ || (exit_ && exit_->IsClearQuestionShown());
+    return state;
+}
+
+ExitSessionState CDVKMainWnd::ExitSession() const {
+    ExitSessionState session;
+    session.loggedIn = loggedIn_ != FALSE;
+    session.account = user_.account;
+    session.token = sessionToken_;
+    return session;
+}
 
 int CDVKMainWnd::StartUpdateCheck() { return 0; }
 
-void CDVKMainWnd::AddTrayIcon() {}
+void CDVKMainWnd::AddTrayIcon() { Tray().AddIcon(); }
 
-void CDVKMainWnd::RemoveTrayIcon() {}
-
-void CDVKMainWnd::ExitProgram(BOOL /*askFirst*/) {
-    RemoveTrayIcon();
-    ::ExitProcess(0);
+void CDVKMainWnd::RemoveTrayIcon() {
+    if (tray_) tray_->RemoveIcon();
 }
 
-void CDVKMainWnd::HideToTray() {
-    if (HWND frame = GetFrameHandle()) ::ShowWindow(frame, SW_HIDE);
-    ShowWindow(SW_HIDE);
+void CDVKMainWnd::ExitProgram(BOOL clearAccount) { Exit().ExitProgram(ExitSession(), clearAccount); }
+
+void CDVKMainWnd::HideToTray() { Tray().HideToTray(); }
+
+void CDVKMainWnd::OnBtnSettings() {
+    if (settingsShown_) return;
+    settingsShown_ = TRUE;
+    {
+        CUserSetDlgProxy dialog(static_cast<HWND>(nullptr));
+        dialog.SetUser(user_.account);
+        dialog.DoModal();
+    }
+    settingsShown_ = FALSE;
 }
 
-void CDVKMainWnd::OnBtnSettings() {}
+void CDVKMainWnd::OnBtnClose() { Exit().OnBtnClose(ExitSession()); }
 
-void CDVKMainWnd::OnBtnClose() { ExitProgram(FALSE); }
+void CDVKMainWnd::OnBtnVersion() { StartUpdateCheck(); }
 
-void CDVKMainWnd::OnBtnVersion() {}
+void CDVKMainWnd::OnBtnDownloadList() { OnShowDownloadList(); }
 
-void CDVKMainWnd::OnBtnDownloadList() {}
+BOOL CDVKMainWnd::OnTrayCommand(UINT id) {
+    switch (id) {
+    case kTrayCmdExit:
+        Exit().OnCmdExit(ExitSession());
+        return TRUE;
+    case kTrayCmdExitAndClear:
+        ExitProgram(TRUE);
+        return TRUE;
+    case kTrayCmdSwitchUser:
+        SwitchUser();
+        return TRUE;
+    case kTrayCmdSettings:
+        OnBtnSettings();
+        return TRUE;
+    case kTrayCmdStartPenrik:
+        LaunchSoftware(PenrikProgram().code);
+        return TRUE;
+    case kTrayCmdStartSablo:
+        LaunchSoftware(SabloProgram().code);
+        return TRUE;
+    case kTrayCmdVisitPlatform:
+        ShellOpenTarget(CInterface::GetConfigValue("TOVEMAR", "TOVEMAR"), SW_SHOW);
+        return TRUE;
+    case kTrayCmdShowMain:
+        Tray().ShowFromTray(false);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
 
-BOOL CDVKMainWnd::OnTrayCommand(UINT /*id*/) { return FALSE; }
+LRESULT CDVKMainWnd::OnTrayNotify(WPARAM wParam, LPARAM lParam) { return Tray().OnTrayNotify(wParam, lParam); }
 
-LRESULT CDVKMainWnd::OnTrayNotify(WPARAM, LPARAM) { return 0; }
+LRESULT CDVKMainWnd::OnInstallNotice(WPARAM code, LPARAM) { return Tray().OnInstallNotice(code); }
 
-LRESULT CDVKMainWnd::OnInstallNotice(WPARAM, LPARAM) { return 0; }
+LRESULT CDVKMainWnd::OnShowDownloadList() {
+    if (!loggedIn_) {
+        AskUser(LoadProgramString(IDS_LOGIN_FIRST), kMessageBoxOk);
+        return 0;
+    }
+    return 0;
+}
 
-LRESULT CDVKMainWnd::OnShowDownloadList() { return 0; }
+LRESULT CDVKMainWnd::OnPayPointsRequest(WPARAM kind, LPARAM request) {
+    if (!pageRequests_) pageRequests_.reset(new CMainWndPageRequests(&userInfo_, [this] { RefreshUserDisplay(); }));
+    PageRequestSession session;
+    session.loggedIn = loggedIn_ != FALSE;
+    session.account = user_.account;
+    return pageRequests_->OnPayPointsRequest(kind, request, session);
+}
 
-LRESULT CDVKMainWnd::OnPayPointsRequest(LPARAM) { return -1; }
+LRESULT CDVKMainWnd::OnUsageCount(WPARAM kind, LPARAM request) {
+    if (!pageRequests_) pageRequests_.reset(new CMainWndPageRequests(&userInfo_, [this] { RefreshUserDisplay(); }));
+    PageRequestSession session;
+    session.loggedIn = loggedIn_ != FALSE;
+    session.account = user_.account;
+    return pageRequests_->OnUsageCount(kind, request, session);
+}
 
-LRESULT CDVKMainWnd::OnUsageCount(LPARAM) { return -1; }
-
-void CDVKMainWnd::OnSysCommand(WPARAM command, LPARAM lParam) { DefaultWith(WM_SYSCOMMAND, command, lParam); }
+void CDVKMainWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
+    if ((command & 0xFFF0) == SC_CLOSE) {
+        OnBtnClose();
+        return;
+    }
+    DefaultWith(WM_SYSCOMMAND, command, lParam);
+}
 
 void CDVKMainWnd::InitVersionLabel() {
+    VersionInfoStrings version;
+    GetOwnVersionInfo(&version);
+    const std::string pattern = LoadProgramString(IDS_VERSION_LABEL);
+    std::string text(pattern.size() + version.fileVersion.size() + 8, '\0');
+    int length = std::snprintf(&text[0], text.size(), pattern.c_str(), version.fileVersion.c_str());
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+
     versionLabel_.SubclassDlgItem(IDC_MW_VERSION, this);
-    versionLabel_.SetTransparent(TRUE).SetTextColor(RGB(90, 110, 130)).SetFontSize(9);
+    // A click arrives as command 1077: the update check.
+    versionLabel_.SetLink(TRUE, TRUE).SetText(text).SetTransparent(TRUE).SetFontName("宋体").SetFontSize(10);
+    versionLabel_.SetTextColor(RGB(38, 72, 94)).SetLinkCursor(::LoadCursor(nullptr, IDC_HAND));
     versionLabel_.SetAlignment(CLabel::kAlignRight);
     versionLabel_.MoveWindow(700, 561, 196, 16);
 }

@@ -19,6 +19,7 @@
 #include "mt_removal.h"
 #include "mt_soft_helper.h"
 #include "page_messages.h"
+#include "page_request_registry.h"
 #include "page_resource.h"
 #include "pathhelper.h"
 
@@ -281,7 +282,13 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
 }
 
 LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
-    return SendPayPointsRequest(requestWnd_, kPayForMaterial, id, std::atoi(score.c_str()));
+    // Without the main window nobody takes the points: no download.
+    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    tagPayPointsRequest request;
+    request.id = id;
+    request.kind = "material";
+    request.points = std::atoi(score.c_str());
+    return SendPageRequest(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, &request, PageRecordKind::kPayPoints);
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
@@ -290,7 +297,7 @@ LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
     request.id = serial;
     request.action = "download";
     request.category = "material";
-    return ::SendMessageA(requestWnd_, WM_USAGE_COUNT, 1, reinterpret_cast<LPARAM>(&request));
+    return SendPageRequest(requestWnd_, WM_USAGE_COUNT, 1, &request, PageRecordKind::kUsageCount);
 }
 
 void CMaterialNagWebDlg::QueueDownload(const std::string& id, const std::string& request, const std::string& type,

@@ -18,6 +18,8 @@
 
 #include <string>
 
+#include "page_request_records.h"
+#include "page_request_registry.h"
 #include "private_messages.h"
 
 // The codes of WM_CONTENT_PAGE_EVENT (and of the other page messages).
@@ -30,27 +32,4 @@ enum PageEvent {
 
 enum PayPointsKind { kPayForMaterial = 1, kPayForCourse = 2 };
 
-// What an item costs, for the main window to take from the user's points.
-struct tagPayPointsRequest {
-    std::string id;    // the material's or tutorial's id
-    std::string kind;  // "material" or "course"
-    int points = 0;
-};
 
-// A use of an item, for the main window to count on the platform.
-struct tagUsageCountRequest {
-    std::string id;        // the six-digit serial of the material id
-    std::string action;    // "download"
-    std::string category;  // "material"
-};
-
-// Asks the main window to take the points: its answer, 0 to go on. Without
-// a main window nobody takes them, and the answer is -1 (stop).
-inline LRESULT SendPayPointsRequest(HWND mainWindow, PayPointsKind kind, const std::string& id, int points) {
-    if (!mainWindow || !::IsWindow(mainWindow)) return -1;
-    tagPayPointsRequest request;
-    request.id = id;
-    request.kind = kind == kPayForMaterial ? "material" : "course";
-    request.points = points;
-    return ::SendMessageA(mainWindow, WM_PAY_POINTS_REQUEST, kind, reinterpret_cast<LPARAM>(&request));
-}

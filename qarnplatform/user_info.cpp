@@ -79,7 +79,7 @@ BOOL CUserInfoMgr::NeedsRefresh() const {
 BOOL CUserInfoMgr::PayPoints(const std::string& account, const tagPayPointsRequest* request, int* result) {
     if (!request) return FALSE;
     const std::string token = CTokenMgr::LoadToken(account);
-    const std::string body = CInterface::PackParams({token, request->itemId, request->itemType}, 1);
+    const std::string body = CInterface::PackParams({token, request->id, request->kind}, 1);
     std::string reply;
     const bool posted = CInterface::SyncPost(CInterface::GetConfigValue("SCOREPAY", "SCOREPAY"), body, &reply);
 
@@ -99,7 +99,7 @@ BOOL CUserInfoMgr::PayPoints(const std::string& account, const tagPayPointsReque
 BOOL CUserInfoMgr::UsageCount(const tagUsageCountRequest* request, int* result) {
     if (!request) return FALSE;
     const std::string body =
-        CInterface::PackParams({request->itemId, request->countType, request->itemType}, 1);
+        CInterface::PackParams({request->id, request->action, request->category}, 1);
     std::string reply;
     const bool posted = CInterface::SyncPost(CInterface::GetConfigValue("UCOLLECT", "UCOLLECT"), body, &reply);
     CReplyFields fields;

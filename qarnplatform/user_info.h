@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "page_request_records.h"
+
 class CUserInfoParam {
 public:
     virtual ~CUserInfoParam() = default;
@@ -31,19 +33,6 @@ public:
     std::string errcode = "1";
 };
 
-// What a page asks the main window to pay before a download or a tutorial.
-struct tagPayPointsRequest {
-    std::string itemId;
-    std::string itemType;  // "material" or "course"
-    int points = 0;
-};
-
-// What the material store asks the main window to count.
-struct tagUsageCountRequest {
-    std::string itemId;
-    std::string countType;  // "download"
-    std::string itemType;   // "material"
-};
 
 class CUserInfoMgr {
 public:

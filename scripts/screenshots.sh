@@ -56,3 +56,18 @@ cmake --build "$BUILD" --target Dravik >/dev/null
 sleep 3
 /usr/bin/import -window root "$OUT/main-window.png"
 echo "$OUT/main-window.png"
+
+# The settings dialog and the tray menu.
+cmake --build "$BUILD" --target tray_gallery >/dev/null
+for name in settings tray-menu; do
+  "$WINE_LOADER" "$BUILD/bin/tray_gallery.exe" "$name" 4000 </dev/null >/dev/null 2>&1 &
+  pid=$!
+  sleep 2.5
+  if [ "$name" = settings ]; then
+    /usr/bin/import -window root -crop 700x500+290+262 +repage "$OUT/$name.png"
+  else
+    /usr/bin/import -window root -crop 400x360+520+380 +repage "$OUT/$name.png"
+  fi
+  wait "$pid" || true
+  echo "$OUT/$name.png"
+done

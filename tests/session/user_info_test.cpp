@@ -118,7 +118,7 @@ TEST_F(Points, PaymentDeductsOrRefusesAndSendsTheStoredToken) {
     EXPECT_TRUE(manager_.PayPoints("alice", &course, &result));
     EXPECT_EQ(0, result);
     EXPECT_EQ("100", manager_.Info().score);
-    EXPECT_EQ((std::vector<std::string>{CTokenMgr::LoadToken("alice"), course.itemId, "course"}), LastLogged(kPayPath));
+    EXPECT_EQ((std::vector<std::string>{CTokenMgr::LoadToken("alice"), course.id, "course"}), LastLogged(kPayPath));
 
     const tagPayPointsRequest material = Material();
     result = -1;
@@ -179,7 +179,7 @@ TEST_F(Points, UsageCountIsRecorded) {
     int result = -1;
     EXPECT_TRUE(manager_.UsageCount(&count, &result));
     EXPECT_EQ(0, result);
-    EXPECT_EQ((std::vector<std::string>{count.itemId, "download", "material"}), LastLogged(kCountPath));
+    EXPECT_EQ((std::vector<std::string>{count.id, "download", "material"}), LastLogged(kCountPath));
 
     standin_client::SetReply(kCountPath, "<r><errcode>ok</errcode></r>");
     result = -1;

@@ -138,8 +138,9 @@ TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(frame) && IsWindowVisible(content); }, kWaitMs));
     EXPECT_TRUE(first.IsRunning());
 
-    // Closing the main window ends the first copy.
-    PostMessageA(content, WM_CLOSE, 0, 0);
+    // The tray menu's exit ends the first copy (closing the window asks
+    // first: the guest's settings say so).
+    PostMessageA(content, WM_COMMAND, 102, 0);
     EXPECT_TRUE(first.WaitForExit(kWaitMs));
 }
 
