@@ -1,6 +1,7 @@
 // The main window: layout, skin canvas, hot boxes, pages, timers and the
 // message dispatcher.
 #include "dvk_main_wnd.h"
+#include "udownloaddlg.h"
 
 #include <commctrl.h>
 
@@ -63,7 +64,9 @@ CDVKMainWnd::~CDVKMainWnd() {
         if (m_hWnd) ::KillTimer(m_hWnd, timer.first);
     }
     armedTimers_.clear();
-    // The pages first: they are children of this window.
+    // The download list is told by the store page's managers: it goes
+    // first. Then the pages: they are children of this window.
+    downloadList_.reset();
     coursePage_.reset();
     materialPage_.reset();
     if (toolTip_ && ::IsWindow(toolTip_)) ::DestroyWindow(toolTip_);

@@ -47,6 +47,7 @@ struct TrayMenuState;
 class CMainWndPageRequests;
 class CMainWndTray;
 class CUMaterialWebDlg;
+class CUDownloadDlgProxy;
 class CUCourseWebDlg;
 
 enum MainWindowTimer : UINT_PTR {
@@ -87,6 +88,8 @@ public:
     void SetTitle();
     int GetCurrentPage() const { return currentPage_; }
     CUMaterialWebDlg* GetMaterialPage() const { return materialPage_.get(); }
+    // The download list, once it was asked for.
+    CUDownloadDlgProxy* GetDownloadList() const;
     CUCourseWebDlg* GetCoursePage() const { return coursePage_.get(); }
     const CSkinCanvas& GetCanvas() const { return canvas_; }
 
@@ -224,6 +227,8 @@ private:
     int newsIndex_ = 0;
     std::unique_ptr<CUCourseWebDlg> coursePage_;
     std::unique_ptr<CUMaterialWebDlg> materialPage_;
+    // Made on the first request for it, kept for the session.
+    std::unique_ptr<CUDownloadDlgProxy> downloadList_;
     std::vector<int> pendingLaunches_;
     BOOL loginBusy_ = FALSE;
     CPngButton pointsIcon_, worksIcon_, materialsIcon_, coursesIcon_;

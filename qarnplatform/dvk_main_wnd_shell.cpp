@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "dvk_main_wnd.h"
+#include "material_web_dlg.h"
+#include "udownloaddlg.h"
 #include "interface.h"
 #include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
@@ -119,8 +121,17 @@ LRESULT CDVKMainWnd::OnShowDownloadList() {
         AskUser(LoadProgramString(IDS_LOGIN_FIRST), kMessageBoxOk);
         return 0;
     }
+    if (!downloadList_) {
+        // Its rows' requests go to the store page, wherever it is then.
+        CUDownloadListBox::SetPageWindowSource(&GetMaterialPageWindow);
+        downloadList_ = std::make_unique<CUDownloadDlgProxy>(m_hWnd);
+    }
+    CMaterialNagWebDlg* page = materialPage_ ? materialPage_->GetMaterialPage() : nullptr;
+    downloadList_->Show(page ? page->GetInetManager() : nullptr, page ? page->GetSetupManager() : nullptr);
     return 0;
 }
+
+CUDownloadDlgProxy* CDVKMainWnd::GetDownloadList() const { return downloadList_.get(); }
 
 LRESULT CDVKMainWnd::OnPayPointsRequest(WPARAM kind, LPARAM request) {
     if (!pageRequests_) pageRequests_.reset(new CMainWndPageRequests(&userInfo_, [this] { RefreshUserDisplay(); }));

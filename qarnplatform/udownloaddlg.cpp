@@ -3,8 +3,7 @@
 #include <algorithm>
 
 #include "des_cipher.h"
-#include "material_inet_manager.h"
-#include "material_setup_manager.h"
+#include "material_managers.h"
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
 #include "private_messages.h"
@@ -802,7 +801,7 @@ BOOL CUDownloadDlgProxy::OnCommand(UINT id, UINT code, HWND control) {
     return CTranslucentDialog::OnCommand(id, code, control);
 }
 
-void CUDownloadDlgProxy::Show(CMaterialInetManager* downloads, CMaterialSetupManager* installs) {
+void CUDownloadDlgProxy::Show(IMaterialDownloads* downloads, IMaterialInstalls* installs) {
     if (!m_hWnd) {
         if (!Create()) return;
     } else if (Content()->TakeReloadFlag()) {
@@ -825,4 +824,4 @@ void CUDownloadDlgProxy::Show(CMaterialInetManager* downloads, CMaterialSetupMan
 
 BOOL CUDownloadDlgProxy::TakeReloadFlag() { return Content()->TakeReloadFlag(); }
 void CUDownloadDlgProxy::ReloadList() { Content()->ReloadList(); }
-void CUDownloadDlgProxy::SetDownloadManager(CMaterialInetManager* manager) { Content()->SetDownloadManager(manager); }
+void CUDownloadDlgProxy::SetDownloadManager(IMaterialDownloads* manager) { Content()->SetDownloadManager(manager); }

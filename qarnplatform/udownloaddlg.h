@@ -17,8 +17,8 @@
 #include "window/label.h"
 #include "window/translucent_dialog.h"
 
-class CMaterialInetManager;
-class CMaterialSetupManager;
+class IMaterialDownloads;
+class IMaterialInstalls;
 
 // A label that shows a progress bar: the frame picture over the whole
 // label, the fill picture from (1, 1) over the filled width.
@@ -163,7 +163,7 @@ public:
     // Reads every row of the Download table and rebuilds the list.
     void ReloadList();
     BOOL TakeReloadFlag();
-    void SetDownloadManager(CMaterialInetManager* manager) { downloadManager_ = manager; }
+    void SetDownloadManager(IMaterialDownloads* manager) { downloadManager_ = manager; }
     CUDownloadListBox& ListBox() { return listBox_; }
     // Hides the pair (the close button, Escape and Alt+F4 too).
     void HidePair();
@@ -183,7 +183,7 @@ private:
 
     CUDownloadListBox listBox_;
     CButtonST minimize_, close_, headThumb_, headName_, headDate_, headOperation_, clear_;
-    CMaterialInetManager* downloadManager_ = nullptr;
+    IMaterialDownloads* downloadManager_ = nullptr;
     BOOL reload_ = FALSE;
     BOOL nameDescending_ = TRUE;
     BOOL dateDescending_ = TRUE;
@@ -198,10 +198,10 @@ public:
 
     // Makes the pair the first time, shows it (reloading the list after a
     // close), and registers the content with both managers once.
-    void Show(CMaterialInetManager* downloads, CMaterialSetupManager* installs);
+    void Show(IMaterialDownloads* downloads, IMaterialInstalls* installs);
     BOOL TakeReloadFlag();
     void ReloadList();
-    void SetDownloadManager(CMaterialInetManager* manager);
+    void SetDownloadManager(IMaterialDownloads* manager);
     CUDownloadDlg* Content() const { return static_cast<CUDownloadDlg*>(GetStandardDialog()); }
     void OnRenderEvent() override { UpdateView(); }
 
@@ -210,6 +210,6 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
 
 private:
-    CMaterialSetupManager* registeredInstalls_ = nullptr;
-    CMaterialInetManager* registeredDownloads_ = nullptr;
+    IMaterialInstalls* registeredInstalls_ = nullptr;
+    IMaterialDownloads* registeredDownloads_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "crypt_ini.h"
 #include "drawing_programs.h"
 #include "dvk_main_wnd.h"
+#include "udownloaddlg.h"
 #include "fake_page_browser.h"
 #include "file_utils.h"
 #include "main_wnd_ids.h"
@@ -277,6 +278,29 @@ TEST_F(MainWnd, PagesMayAskForPointsOnlyFromTheWindowsThread) {
     EXPECT_EQ(-1, SendMessageA(Window(), WM_USAGE_COUNT, 0, 0));
     // A reply message from anywhere but a request worker is not read.
     EXPECT_EQ(-1, SendMessageA(Window(), WM_ASYNC_HTTP_REPLY, 0x1234, 0));
+}
+
+TEST_F(MainWnd, TheDownloadListIsMadeOnceAndOnlyForAUser) {
+    CDVKMainWnd* wnd = Open();
+    boxes.clear();
+    SendMessageA(Window(), WM_SHOW_DOWNLOAD_LIST, 0, 0);
+    EXPECT_EQ(nullptr, wnd->GetDownloadList());
+    ASSERT_EQ(1u, boxes.size());
+    EXPECT_NE(std::string::npos, boxes[0].find("请登录后再进行相关操作"));
+
+    LogInThroughDialog(wnd, "alice", "alice-pw");
+    boxes.clear();
+    SendMessageA(Window(), WM_SHOW_DOWNLOAD_LIST, 0, 0);
+    CUDownloadDlgProxy* list = wnd->GetDownloadList();
+    ASSERT_NE(nullptr, list);
+    EXPECT_TRUE(list->IsWindowVisible());
+    EXPECT_TRUE(boxes.empty());
+    // Hidden, then asked for again: the same window comes back.
+    list->Content()->HidePair();
+    EXPECT_FALSE(list->IsWindowVisible());
+    SendMessageA(Window(), WM_SHOW_DOWNLOAD_LIST, 0, 0);
+    EXPECT_EQ(list, wnd->GetDownloadList());
+    EXPECT_TRUE(list->IsWindowVisible());
 }
 
 // ------------------------------------------------------------- session
