@@ -85,15 +85,7 @@ def minimise(m, out):
     m.run(args, out)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = make_skins.Magick(convert, make_skins.find_font())
-    path = lambda name: os.path.join(out, name)
-
+def draw(m, path):
     make_skins.frame_skin(path("dl_frame.png"), 620, 420)
     background(m, path("dl_bg.bmp"))
     plain(m, path("dl_listbox.bmp"), 598, 301, "white")
@@ -129,4 +121,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

@@ -99,15 +99,7 @@ def busy(m, out):
         os.remove(frame)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = make_skins.Magick(convert, make_skins.find_font())
-    path = lambda name: os.path.join(out, name)
-
+def draw(m, path):
     make_skins.frame_skin(path("login_frame.png"), 380, 280)
     background(m, path("login_bg.bmp"))
     drop_strip(m, path("login_drop.bmp"))
@@ -126,4 +118,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

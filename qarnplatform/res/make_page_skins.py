@@ -90,15 +90,7 @@ def loading_gif(m, out):
     make_skins.subprocess.run([m.convert, "-delay", "15", "-loop", "0"] + frames + ["GIF:" + out], check=True)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = make_skins.Magick(convert, make_skins.find_font())
-    path = lambda name: os.path.join(out, name)
-
+def draw(m, path):
     border_skin(m, path("border_skin.bmp"))
     refresh_button(m, path("page_refresh.bmp"), hover=False)
     refresh_button(m, path("page_refresh_hover.bmp"), hover=True)
@@ -112,4 +104,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

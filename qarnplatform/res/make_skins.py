@@ -155,6 +155,17 @@ class Magick:
         self.run(args, out)
 
 
+def skin_main(doc, draw):
+    """The command line of the skin scripts: OUTPUT_FOLDER [CONVERT_PROGRAM].
+    draw(magick, path) draws every picture; path(name) is its file."""
+    if len(sys.argv) < 2:
+        sys.exit(doc)
+    out = sys.argv[1]
+    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
+    os.makedirs(out, exist_ok=True)
+    draw(Magick(convert, find_font()), lambda name: os.path.join(out, name))
+
+
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
