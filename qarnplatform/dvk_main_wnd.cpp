@@ -2,7 +2,6 @@
 // message dispatcher.
 #include "dvk_main_wnd.h"
 #include "udownloaddlg.h"
-#include "update_mgr.h"
 
 #include <commctrl.h>
 
@@ -355,9 +354,6 @@ void CDVKMainWnd::OnTimer(UINT_PTR id) {
         CheckInstall(PenrikProgram());
         CheckInstall(SabloProgram());
         WatchDrawingPrograms();
-        break;
-    case TIMER_UPDATER_WATCH:
-        OnUpdaterWatch();
         break;
     case TIMER_STARTUP_LOGIN:
         StopTimer(TIMER_STARTUP_LOGIN);
