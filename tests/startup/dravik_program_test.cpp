@@ -42,10 +42,6 @@ int StatusOf(const std::string& id) {
 
 class DravikProgram : public ::testing::Test {
 protected:
-    // The program's update check starts the updater of this folder: it must
-    // not outlive the test.
-    ~DravikProgram() override { EndUpdatersOfThisFolder(); }
-
     DravikProgram() : root("dravikexe"), programs(root.Scratch()) {
         settings = programs.Install("Penrik", "2", "Program");
         downloads = root.Scratch().File("Downloads");

@@ -1,7 +1,5 @@
 #include "program_driver.h"
 
-#include <tlhelp32.h>
-
 #include <vector>
 
 #include "pathhelper.h"
@@ -121,29 +119,4 @@ HWND WaitForMainWindow(DWORD processId, DWORD milliseconds) {
         },
         milliseconds);
     return content;
-}
-
-void EndUpdatersOfThisFolder() {
-    const std::string folder = common::pathhelper::GetModuleFolder();
-    const std::string names[] = {folder + "UPDater.exe", folder + "_DVK_UpDater.exe"};
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return;
-    PROCESSENTRY32 entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
-        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
-                                     entry.th32ProcessID);
-        if (!process) continue;
-        char image[MAX_PATH] = {};
-        DWORD size = MAX_PATH;
-        if (QueryFullProcessImageNameA(process, 0, image, &size)) {
-            for (const std::string& name : names) {
-                if (lstrcmpiA(image, name.c_str()) != 0) continue;
-                TerminateProcess(process, 1);
-                WaitForSingleObject(process, 5000);
-            }
-        }
-        CloseHandle(process);
-    }
-    CloseHandle(snapshot);
 }

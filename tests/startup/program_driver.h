@@ -40,11 +40,6 @@ bool AnswerBox(DWORD processId, SeenBox& seen, DWORD milliseconds);
 // once it is there; null after the time.
 HWND WaitForMainWindow(DWORD processId, DWORD milliseconds);
 
-// Ends the updaters (UPDater.exe and its working copy) that a program of
-// this test's folder started, so none outlives the test and holds the
-// updater's system-wide mutex.
-void EndUpdatersOfThisFolder();
-
 // Waits until the condition holds; its last answer.
 template <typename Condition>
 bool WaitUntil(Condition condition, DWORD milliseconds) {
