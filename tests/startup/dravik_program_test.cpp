@@ -23,6 +23,9 @@ using testing_support::FileExists;
 using testing_support::WriteWholeFile;
 
 const DWORD kWaitMs = 20000;
+// The main window's first showing in a fresh Wine prefix: its store page
+// starts the browser control, whose very first start there takes over 30 s.
+const DWORD kFirstWindowWaitMs = 90000;
 
 std::string ClassesRootText(const std::string& key) {
     char text[512] = {};
@@ -106,7 +109,7 @@ TEST_F(DravikProgram, AnUnsupportedVersionIsToldInTheSystemsBox) {
 TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     DravikProcess first;
     ASSERT_TRUE(first.Start(""));
-    HWND content = WaitForMainWindow(first.GetId(), kWaitMs);
+    HWND content = WaitForMainWindow(first.GetId(), kFirstWindowWaitMs);
     ASSERT_NE(nullptr, content);
     HWND frame = GetWindow(content, GW_OWNER);
     ASSERT_NE(nullptr, frame);
