@@ -102,16 +102,18 @@ class Magick:
             args += self.text(52, 58, 30, "rgb(90,60,0)", "!")
         self.run(args, out)
 
-    def push_button(self, out, label, fill_top, fill_bottom, text_colour="white"):
+    def push_button(self, out, label, fill_top, fill_bottom, text_colour="white",
+                    width=70, height=24, corner=4, size=13, key=KEY):
         # The third image masks the gradient with the rounded shape.
-        args = ["-size", "70x24", "xc:" + KEY,
-                "(", "-size", "70x24", "gradient:%s-%s" % (fill_top, fill_bottom), ")",
-                "(", "-size", "70x24", "xc:black", "-fill", "white",
-                "-draw", "roundrectangle 0,0 69,23 4,4", ")",
+        box = "%dx%d" % (width, height)
+        shape = "roundrectangle 0,0 %d,%d %d,%d" % (width - 1, height - 1, corner, corner)
+        args = ["-size", box, "xc:" + key,
+                "(", "-size", box, "gradient:%s-%s" % (fill_top, fill_bottom), ")",
+                "(", "-size", box, "xc:black", "-fill", "white", "-draw", shape, ")",
                 "-composite",
-                "-fill", "none", "-stroke", "rgb(70,110,160)", "-draw", "roundrectangle 0,0 69,23 4,4",
+                "-fill", "none", "-stroke", "rgb(70,110,160)", "-draw", shape,
                 "-stroke", "none"]
-        args += self.text(0, 0, 13, text_colour, label, gravity="Center")
+        args += self.text(0, 0, size, text_colour, label, gravity="Center")
         self.run(args, out)
 
     def close_button(self, out, hover):

@@ -29,15 +29,7 @@ def menu_icon(convert, font, out, letter, colour, missing):
 
 
 def wide_button(m, out, label, fill_top, fill_bottom, text_colour="white"):
-    args = ["-size", "80x30", "xc:" + KEY,
-            "(", "-size", "80x30", "gradient:%s-%s" % (fill_top, fill_bottom), ")",
-            "(", "-size", "80x30", "xc:black", "-fill", "white",
-            "-draw", "roundrectangle 0,0 79,29 5,5", ")",
-            "-composite",
-            "-fill", "none", "-stroke", "rgb(70,110,160)", "-draw", "roundrectangle 0,0 79,29 5,5",
-            "-stroke", "none"]
-    args += m.text(0, 0, 14, text_colour, label, gravity="Center")
-    m.run(args, out)
+    m.push_button(out, label, fill_top, fill_bottom, text_colour, width=80, height=30, corner=5, size=14)
 
 
 def main():

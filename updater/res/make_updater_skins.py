@@ -30,15 +30,7 @@ def background(m, out):
 
 
 def push_button(m, out, label, key, top, bottom, text="white"):
-    args = ["-size", "92x32", "xc:" + key,
-            "(", "-size", "92x32", "gradient:%s-%s" % (top, bottom), ")",
-            "(", "-size", "92x32", "xc:black", "-fill", "white",
-            "-draw", "roundrectangle 0,0 91,31 5,5", ")",
-            "-composite",
-            "-fill", "none", "-stroke", "rgb(70,110,160)", "-draw", "roundrectangle 0,0 91,31 5,5",
-            "-stroke", "none"]
-    args += m.text(0, 0, 15, text, label, gravity="Center")
-    m.run(args, out)
+    m.push_button(out, label, top, bottom, text, width=92, height=32, corner=5, size=15, key=key)
 
 
 def close_button(m, out, hover):
