@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drawing_programs.h"
+#include "main_wnd_ids.h"
 #include "material_data_root.h"
 #include "mt_db_tab_helper.h"
 #include "mt_package_builder.h"
@@ -131,9 +132,12 @@ TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     EXPECT_TRUE(FileExists(Installed("second")));
     EXPECT_TRUE(first.IsRunning());
 
-    // The pair hidden as in the notification area; a copy without a package
-    // brings it back whole and ends.
-    ShowWindow(frame, SW_HIDE);
+    // The pair hidden to the notification area by its own hide button; a
+    // copy without a package brings it back whole and ends. The second copy
+    // asked the first to show itself with a posted message: the hide is
+    // posted too, so it comes after that request, however late the first
+    // copy reads its queue.
+    PostMessageA(content, WM_COMMAND, IDC_MW_HIDE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(frame) && !IsWindowVisible(content); }, kWaitMs));
     DravikProcess third;
     ASSERT_TRUE(third.Start(""));
