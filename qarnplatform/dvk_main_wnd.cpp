@@ -2,6 +2,7 @@
 // message dispatcher.
 #include "dvk_main_wnd.h"
 #include "udownloaddlg.h"
+#include "update_mgr.h"
 
 #include <commctrl.h>
 
@@ -354,6 +355,9 @@ void CDVKMainWnd::OnTimer(UINT_PTR id) {
         CheckInstall(PenrikProgram());
         CheckInstall(SabloProgram());
         WatchDrawingPrograms();
+        break;
+    case TIMER_UPDATER_WATCH:
+        OnUpdaterWatch();
         break;
     case TIMER_STARTUP_LOGIN:
         StopTimer(TIMER_STARTUP_LOGIN);

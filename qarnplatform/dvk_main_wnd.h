@@ -48,6 +48,7 @@ class CMainWndPageRequests;
 class CMainWndTray;
 class CUMaterialWebDlg;
 class CUDownloadDlgProxy;
+class CUpdateMgr;
 class CUCourseWebDlg;
 
 enum MainWindowTimer : UINT_PTR {
@@ -143,6 +144,8 @@ public:
     // (dvk_main_wnd_shell.cpp); each is virtual so they can be extended.
     // Non-zero: the program is quitting and the window must set up nothing.
     virtual int StartUpdateCheck();
+    // Timer 1004 while the updater runs: its progress on the version label.
+    void OnUpdaterWatch();
     virtual void AddTrayIcon();
     virtual void RemoveTrayIcon();
     virtual void ExitProgram(BOOL askFirst);
@@ -229,6 +232,8 @@ private:
     std::unique_ptr<CUMaterialWebDlg> materialPage_;
     // Made on the first request for it, kept for the session.
     std::unique_ptr<CUDownloadDlgProxy> downloadList_;
+    // The updater hand-off: its pipe and watch live with the window.
+    std::unique_ptr<CUpdateMgr> updateMgr_;
     std::vector<int> pendingLaunches_;
     BOOL loginBusy_ = FALSE;
     CPngButton pointsIcon_, worksIcon_, materialsIcon_, coursesIcon_;

@@ -7,6 +7,7 @@
 #include "dvk_main_wnd.h"
 #include "material_web_dlg.h"
 #include "udownloaddlg.h"
+#include "update_mgr.h"
 #include "interface.h"
 #include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
@@ -52,7 +53,20 @@ ExitSessionState CDVKMainWnd::ExitSession() const {
     return session;
 }
 
-int CDVKMainWnd::StartUpdateCheck() { return 0; }
+int CDVKMainWnd::StartUpdateCheck() {
+    if (!updateMgr_) updateMgr_ = std::make_unique<CUpdateMgr>();
+    if (updateMgr_->StartUpdateCheck(m_hWnd) != kUpdateCheckQuit) return 0;
+    // The updater could not start, or an installation is pending: the
+    // program ends (the updater installs and starts it again).
+    ::PostQuitMessage(0);
+    return 1;
+}
+
+void CDVKMainWnd::OnUpdaterWatch() {
+    if (!updateMgr_) return;
+    const std::string text = updateMgr_->OnWatchTimer(m_hWnd);
+    if (!text.empty()) versionLabel_.SetText(text);
+}
 
 void CDVKMainWnd::AddTrayIcon() { Tray().AddIcon(); }
 

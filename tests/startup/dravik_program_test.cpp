@@ -1,8 +1,9 @@
 // The real Dravik.exe under Wine: a package given on its command line, a
-// second copy with a package while the first runs, and a copy without one
-// that brings the running pair back from hiding. Boxes are answered from
-// outside; the drawing program and the data root are the test's own
-// (HKEY_CURRENT_USER is the real one here: the program reads it).
+// second copy with a package while the first runs, a copy without one that
+// brings the running pair back from hiding, and the update checks of the
+// running copy. Boxes are answered from outside; the drawing program, the
+// data root and the program folder are the test's own (HKEY_CURRENT_USER is
+// the real one here: the program reads it).
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -14,7 +15,6 @@
 #include "material_data_root.h"
 #include "mt_db_tab_helper.h"
 #include "mt_package_builder.h"
-#include "pathhelper.h"
 #include "program_driver.h"
 #include "test_files.h"
 
@@ -47,6 +47,7 @@ int StatusOf(const std::string& id) {
 class DravikProgram : public ::testing::Test {
 protected:
     DravikProgram() : root("dravikexe"), programs(root.Scratch()) {
+        EXPECT_TRUE(programFolder.IsReady());
         settings = programs.Install("Penrik", "2", "Program");
         downloads = root.Scratch().File("Downloads");
         CreateDirectoryA(downloads.c_str(), nullptr);
@@ -59,7 +60,7 @@ protected:
     }
     // Starts a copy with the package, answers its one box and lets it end.
     SeenBox OpenPackage(const std::string& package) {
-        DravikProcess dravik;
+        DravikProcess dravik(programFolder);
         SeenBox box;
         EXPECT_TRUE(dravik.Start("\"" + package + "\""));
         EXPECT_TRUE(AnswerBox(dravik.GetId(), box, kWaitMs));
@@ -70,6 +71,7 @@ protected:
         return settings + "\\Material\\尺子素材\\" + name + "\\brush\\brush.png";
     }
 
+    ProgramFolder programFolder;
     MaterialDataRoot root;
     DrawingPrograms programs;
     std::string settings;
@@ -90,8 +92,7 @@ TEST_F(DravikProgram, APackageOnTheCommandLineIsInstalledWithoutTheMainWindow) {
     EXPECT_TRUE(FileExists(root.Root() + "config.ini"));
     EXPECT_TRUE(FileExists(root.Root() + "Setting"));
     EXPECT_TRUE(FileExists(root.Root() + "USERS\\游客\\user_login.ini"));
-    const std::string program = common::pathhelper::GetModuleFolder() + "Dravik.exe";
-    EXPECT_EQ("\"" + program + "\" \"%1\"", ClassesRootText("Velmora mtd File\\shell\\open\\command"));
+    EXPECT_EQ("\"" + programFolder.Program() + "\" \"%1\"", ClassesRootText("Velmora mtd File\\shell\\open\\command"));
     EXPECT_EQ("Velmora mtd File", ClassesRootText(".mtd"));
 }
 
@@ -108,7 +109,7 @@ TEST_F(DravikProgram, AnUnsupportedVersionIsToldInTheSystemsBox) {
 }
 
 TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
-    DravikProcess first;
+    DravikProcess first(programFolder);
     ASSERT_TRUE(first.Start(""));
     HWND content = WaitForMainWindow(first.GetId(), kFirstWindowWaitMs);
     ASSERT_NE(nullptr, content);
@@ -139,7 +140,7 @@ TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     // copy reads its queue.
     PostMessageA(content, WM_COMMAND, IDC_MW_HIDE, 0);
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(frame) && !IsWindowVisible(content); }, kWaitMs));
-    DravikProcess third;
+    DravikProcess third(programFolder);
     ASSERT_TRUE(third.Start(""));
     EXPECT_TRUE(third.WaitForExit(kWaitMs));
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(frame) && IsWindowVisible(content); }, kWaitMs));
@@ -149,6 +150,38 @@ TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     // first: the guest's settings say so).
     PostMessageA(content, WM_COMMAND, 102, 0);
     EXPECT_TRUE(first.WaitForExit(kWaitMs));
+}
+
+// The update check at the start asks the updater to stay quiet unless it
+// finds an update ("0"); the version label's asks it to show what it finds.
+TEST_F(DravikProgram, TheRunningCopyChecksQuietlyAtItsStartAndOpenlyOnTheVersionLabel) {
+    const auto updaterAsked = [&](const std::string& alwaysShow) {
+        const std::string line = programFolder.UpdaterCommandLine();
+        const std::string end = "\"\\\\.\\pipe\\mypipe\" \"" + alwaysShow + "\" \"DVK_Updater\"";
+        return line.find("\"" + programFolder.Program() + "\"") != std::string::npos && line.size() >= end.size() &&
+               line.compare(line.size() - end.size(), end.size(), end) == 0;
+    };
+    DravikProcess dravik(programFolder);
+    ASSERT_TRUE(dravik.Start(""));
+    HWND content = WaitForMainWindow(dravik.GetId(), kFirstWindowWaitMs);
+    ASSERT_NE(nullptr, content);
+    EXPECT_TRUE(WaitUntil([&] { return updaterAsked("0"); }, kWaitMs)) << programFolder.UpdaterCommandLine();
+
+    // While an updater still runs a click starts none: click until the
+    // quiet one has ended and a new one is started.
+    programFolder.ForgetUpdaterCommandLine();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            if (!programFolder.UpdaterCommandLine().empty()) return true;
+            PostMessageA(content, WM_COMMAND, IDC_MW_VERSION, 0);
+            return WaitUntil([&] { return !programFolder.UpdaterCommandLine().empty(); }, 1000);
+        },
+        kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return updaterAsked("1"); }, kWaitMs)) << programFolder.UpdaterCommandLine();
+    EXPECT_TRUE(dravik.IsRunning());
+
+    PostMessageA(content, WM_COMMAND, 102, 0);
+    EXPECT_TRUE(dravik.WaitForExit(kWaitMs));
 }
 
 }  // namespace

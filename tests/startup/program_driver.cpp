@@ -56,6 +56,21 @@ std::string StaticTexts(HWND box) {
 
 }  // namespace
 
+ProgramFolder::ProgramFolder() : folder_("dravik_program") {
+    const std::string built = common::pathhelper::GetModuleFolder();
+    ready_ = CopyFileA((built + "Dravik.exe").c_str(), Program().c_str(), FALSE) &&
+             CopyFileA((built + "fake_updater.exe").c_str(), folder_.File("UPDater.exe").c_str(), FALSE);
+    // Nothing to send on the pipe; end at once.
+    testing_support::WriteWholeFile(folder_.File("fake_updater.txt"), "\n0\n");
+}
+
+std::string ProgramFolder::UpdaterCommandLine() const {
+    const std::string path = folder_.File("args.txt");
+    return testing_support::FileExists(path) ? testing_support::ReadWholeFile(path) : std::string();
+}
+
+void ProgramFolder::ForgetUpdaterCommandLine() const { DeleteFileA(folder_.File("args.txt").c_str()); }
+
 DravikProcess::~DravikProcess() {
     if (!info_.hProcess) return;
     if (IsRunning()) {
@@ -67,11 +82,10 @@ DravikProcess::~DravikProcess() {
 }
 
 bool DravikProcess::Start(const std::string& arguments) {
-    const std::string program = common::pathhelper::GetModuleFolder() + "Dravik.exe";
-    std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+    std::string commandLine = "\"" + program_ + "\"" + (arguments.empty() ? "" : " " + arguments);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    return CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+    return CreateProcessA(program_.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                           &info_) != FALSE;
 }
 

@@ -1,15 +1,34 @@
-// Runs the real Dravik.exe (beside the test program) and deals with its
-// windows from outside, as a user would: finds its boxes, reads them and
-// presses their OK button by message; finds the main window's pair.
+// Runs the real Dravik.exe from a program folder of the test's own and deals
+// with its windows from outside, as a user would: finds its boxes, reads them
+// and presses their OK button by message; finds the main window's pair.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
+#include "test_files.h"
+
+// A program folder of the test's own: Dravik.exe built beside the test, and
+// fake_updater.exe as its UPDater.exe, so the program's update check starts
+// no real updater. The fake only notes its command line in args.txt and ends.
+class ProgramFolder {
+public:
+    ProgramFolder();
+    bool IsReady() const { return ready_; }
+    std::string Program() const { return folder_.File("Dravik.exe"); }
+    // The command line the last started updater was given; empty if none.
+    std::string UpdaterCommandLine() const;
+    void ForgetUpdaterCommandLine() const;
+
+private:
+    testing_support::ScratchFolder folder_;
+    bool ready_ = false;
+};
+
 class DravikProcess {
 public:
-    DravikProcess() = default;
+    explicit DravikProcess(const ProgramFolder& folder) : program_(folder.Program()) {}
     ~DravikProcess();
     DravikProcess(const DravikProcess&) = delete;
     DravikProcess& operator=(const DravikProcess&) = delete;
@@ -23,6 +42,7 @@ public:
     DWORD GetId() const { return info_.dwProcessId; }
 
 private:
+    std::string program_;
     PROCESS_INFORMATION info_ = {};
 };
 
