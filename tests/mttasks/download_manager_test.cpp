@@ -256,12 +256,15 @@ TEST_F(DownloadTest, StopDuringADownloadReturnsPromptlyWhileTheThreadIsSendingTo
     window.onEvent = [&](const RecordedEvent& event) {
         if (event.code == kEventDownloadProgress) started = true;
     };
+    // A stop that waited on this thread would last the whole time-out and
+    // its grace: a long one keeps that apart from a slow machine's stop.
+    manager.SetTimeoutMs(60000);
     ASSERT_TRUE(manager.AddDownload(kId, "a," + PackageUrl(kId, "pad=30000000")));
     ASSERT_TRUE(manager.AddDownload(kOtherId, "b," + PackageUrl(kOtherId)));
     ASSERT_TRUE(PumpUntil([&] { return started; }));
     ULONGLONG before = GetTickCount64();
     manager.Stop();
-    EXPECT_LT(GetTickCount64() - before, 5000u);
+    EXPECT_LT(GetTickCount64() - before, 20000u);
     // The waiting one was told; the stopped one is no download.
     EXPECT_EQ(window.EndsOf(kOtherId), std::vector<int>({kEventDownloadCancelled}));
     EXPECT_TRUE(window.EndsOf(kId).empty());
