@@ -10,7 +10,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skins import find_font, frame_skin  # noqa: E402
+import make_skins  # noqa: E402
+from make_skins import frame_skin  # noqa: E402
 
 
 def icon(convert, font, out, letter, back_top, back_bottom):
@@ -27,18 +28,12 @@ def icon(convert, font, out, letter, back_top, back_bottom):
     os.remove(work)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    font = find_font()
+def draw(m, path):
     # Main window: frame 928 x 600 round the 908 x 580 content.
-    frame_skin(os.path.join(out, "mainwnd_frame.png"), 928, 600)
-    icon(convert, font, os.path.join(out, "dravik.ico"), "K", "rgb(64,150,230)", "rgb(34,112,196)")
-    icon(convert, font, os.path.join(out, "mtd_package.ico"), "M", "rgb(250,176,70)", "rgb(226,130,30)")
+    frame_skin(path("mainwnd_frame.png"), 928, 600)
+    icon(m.convert, m.font, path("dravik.ico"), "K", "rgb(64,150,230)", "rgb(34,112,196)")
+    icon(m.convert, m.font, path("mtd_package.ico"), "M", "rgb(250,176,70)", "rgb(226,130,30)")
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

@@ -11,7 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skins import KEY, TITLE_BOTTOM, TITLE_TOP, Magick, find_font  # noqa: E402
+import make_skins  # noqa: E402
+from make_skins import KEY, TITLE_BOTTOM, TITLE_TOP  # noqa: E402
 
 PANEL_TOP = "rgb(44,86,140)"
 PANEL_BOTTOM = "rgb(24,52,92)"
@@ -107,15 +108,7 @@ def head_picture(m, out):
     subprocess.run([m.convert] + args, check=True)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = Magick(convert, find_font())
-    path = lambda name: os.path.join("%s" % out, name)
-
+def draw(m, path):
     skin(m, path("mw_skin.bmp"))
     for state in ("normal", "hover", "selected"):
         tab(m, path("mw_tab_material_%s.bmp" % state), "素材", state)
@@ -143,4 +136,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

@@ -9,7 +9,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skins import EDGE, KEY, Magick, find_font  # noqa: E402
+import make_skins  # noqa: E402
+from make_skins import EDGE, KEY  # noqa: E402
 
 STRIP_WIDTH, STRIP_HEIGHT = 660, 44
 BUTTON_WIDTH, BUTTON_HEIGHT = 92, 28
@@ -39,18 +40,11 @@ def list_button(m, out, top, bottom, text_colour):
     m.run(args, out)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = Magick(convert, find_font())
-    path = lambda name: os.path.join(out, name)
+def draw(m, path):
     strip_background(m, path("mtstate_bg.bmp"))
     list_button(m, path("mtstate_list_normal.bmp"), "rgb(96,190,100)", "rgb(52,150,64)", "white")
     list_button(m, path("mtstate_list_hover.bmp"), "rgb(130,214,130)", "rgb(70,176,80)", "white")
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

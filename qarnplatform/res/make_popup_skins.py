@@ -8,7 +8,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skins import BODY, EDGE, TEXT, TITLE_BOTTOM, TITLE_TOP, Magick, find_font  # noqa: E402
+import make_skins  # noqa: E402
+from make_skins import BODY, EDGE, TEXT, TITLE_BOTTOM, TITLE_TOP  # noqa: E402
 
 MAGENTA = "rgb(255,0,255)"   # the news skin's transparent colour
 
@@ -69,19 +70,12 @@ def program_icon(convert, out, work):
     subprocess.run([convert, png, out], check=True)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = Magick(convert, find_font())
-    path = lambda name: os.path.join(out, name)
+def draw(m, path):
     news_skin(m, path("news_skin.bmp"))
     connect_fail_background(m, path("connect_fail_bg.bmp"))
     connect_fail_picture(m, path("connect_fail_picture.bmp"))
-    program_icon(convert, path("program.ico"), out)
+    program_icon(m.convert, path("program.ico"), path(""))
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

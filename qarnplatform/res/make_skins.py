@@ -168,15 +168,7 @@ def skin_main(doc, draw):
     draw(Magick(convert, find_font()), lambda name: os.path.join(out, name))
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = Magick(convert, find_font())
-    path = lambda name: os.path.join(out, name)
-
+def draw(m, path):
     # Message box: frame 240 x 160, background 220 x 140, buttons 70 x 24.
     frame_skin(path("msgbox_frame.png"), 240, 160)
     m.dialog_background(path("msgbox_bg.bmp"), 220, 140, "提示")
@@ -202,4 +194,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    skin_main(__doc__, draw)

@@ -10,7 +10,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from make_skins import KEY, TEXT, Magick, find_font, frame_skin  # noqa: E402
+import make_skins  # noqa: E402
+from make_skins import TEXT, frame_skin  # noqa: E402
 
 
 def menu_icon(convert, font, out, letter, colour, missing):
@@ -32,20 +33,11 @@ def wide_button(m, out, label, fill_top, fill_bottom, text_colour="white"):
     m.push_button(out, label, fill_top, fill_bottom, text_colour, width=80, height=30, corner=5, size=14)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    font = find_font()
-    m = Magick(convert, font)
-    path = lambda name: os.path.join(out, name)
-
-    menu_icon(convert, font, path("penrik.ico"), "P", "rgb(230,110,40)", False)
-    menu_icon(convert, font, path("penrik_missing.ico"), "P", "rgb(230,110,40)", True)
-    menu_icon(convert, font, path("sablo.ico"), "S", "rgb(60,140,220)", False)
-    menu_icon(convert, font, path("sablo_missing.ico"), "S", "rgb(60,140,220)", True)
+def draw(m, path):
+    menu_icon(m.convert, m.font, path("penrik.ico"), "P", "rgb(230,110,40)", False)
+    menu_icon(m.convert, m.font, path("penrik_missing.ico"), "P", "rgb(230,110,40)", True)
+    menu_icon(m.convert, m.font, path("sablo.ico"), "S", "rgb(60,140,220)", False)
+    menu_icon(m.convert, m.font, path("sablo_missing.ico"), "S", "rgb(60,140,220)", True)
 
     # Settings dialog: frame 620 x 420 round the 600 x 400 content.
     frame_skin(path("userset_frame.png"), 620, 420)
@@ -60,4 +52,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)

@@ -11,7 +11,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "qarnplatform", "res"))
-from make_skins import Magick, find_font, write_png  # noqa: E402
+import make_skins  # noqa: E402
+from make_skins import write_png  # noqa: E402
 
 TITLE_TOP = "rgb(64,150,230)"
 TITLE_BOTTOM = "rgb(34,112,196)"
@@ -56,14 +57,7 @@ def icon_png(out):
     write_png(out, 32, 32, pixel)
 
 
-def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    out = sys.argv[1]
-    convert = sys.argv[2] if len(sys.argv) > 2 else "convert"
-    os.makedirs(out, exist_ok=True)
-    m = Magick(convert, find_font())
-    path = lambda name: os.path.join(out, name)
+def draw(m, path):
     background(m, path("updater_bg.bmp"))
     push_button(m, path("update_normal.bmp"), "升级", "rgb(192,192,192)", "rgb(80,160,235)", "rgb(40,116,200)")
     push_button(m, path("update_hover.bmp"), "升级", "rgb(192,192,192)", "rgb(120,190,250)", "rgb(60,140,222)")
@@ -74,9 +68,9 @@ def main():
     close_button(m, path("close_normal.bmp"), False)
     close_button(m, path("close_hover.bmp"), True)
     icon_png(path("updater_icon.png"))
-    subprocess.run([convert, path("updater_icon.png"), "-define", "icon:auto-resize=32,16",
+    subprocess.run([m.convert, path("updater_icon.png"), "-define", "icon:auto-resize=32,16",
                     path("updater.ico")], check=True)
 
 
 if __name__ == "__main__":
-    main()
+    make_skins.skin_main(__doc__, draw)
