@@ -6,24 +6,11 @@
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-BUILD=${KESTRIN_BUILD:-$ROOT/build}/x64
-OUT=$BUILD/screenshots
-GALLERY=$BUILD/bin/page_gallery.exe
-
-cmake --build "$BUILD" --target page_gallery >/dev/null
-mkdir -p "$OUT"
-
-# shellcheck source=wine_env.sh
-source "$ROOT/scripts/wine_env.sh"
-trap wine_env_stop EXIT
-wine_env_start "$BUILD"
+# shellcheck source=screenshot_steps.sh
+source "$ROOT/scripts/screenshot_steps.sh"
+screenshots_begin page_gallery
 
 for name in detail-error detail-loading detail-content; do
-  "$WINE_LOADER" "$GALLERY" "$name" 4000 </dev/null >/dev/null 2>&1 &
-  pid=$!
-  sleep 2.5
   # The 892 x 568 frame is centred on the 1280 x 1024 screen.
-  /usr/bin/import -window root -crop 912x588+184+218 +repage "$OUT/$name.png"
-  wait "$pid" || true
-  echo "$OUT/$name.png"
+  shoot "$name" 912x588+184+218 2.5 "$BUILD/bin/page_gallery.exe" "$name" 4000
 done
