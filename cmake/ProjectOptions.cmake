@@ -19,6 +19,22 @@ function(kestrin_unicode target)
   target_compile_definitions(${target} PRIVATE UNICODE _UNICODE)
 endfunction()
 
+# kestrin_library(NAME [UNICODE] SOURCES source... [LIBS library...]): a
+# static library of the calling folder, whose headers its users include,
+# built strictly; ANSI text in code page 936 unless UNICODE is given.
+function(kestrin_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "UNICODE" "" "SOURCES;LIBS")
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  kestrin_strict(${name})
+  if(ARG_UNICODE)
+    kestrin_unicode(${name})
+  else()
+    kestrin_gbk(${name})
+  endif()
+endfunction()
+
 if(WIN32)
   # No binary may need a mingw DLL beside it.
   add_link_options(-static -static-libgcc -static-libstdc++)
