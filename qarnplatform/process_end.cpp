@@ -1,28 +1,17 @@
 #include "process_end.h"
 
-#include <mutex>
+#include "replaceable.h"
 
 namespace {
 
-std::mutex g_lock;
-ProcessEnder g_ender;
+CReplaceable<ProcessEnder> g_ender;
 
 }  // namespace
 
-ProcessEnder SetProcessEnder(ProcessEnder ender) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    ProcessEnder previous = std::move(g_ender);
-    g_ender = std::move(ender);
-    return previous;
-}
+ProcessEnder SetProcessEnder(ProcessEnder ender) { return g_ender.Replace(std::move(ender)); }
 
 void EndOwnProcess(UINT exitCode) {
-    ProcessEnder ender;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        ender = g_ender;
-    }
-    if (ender) {
+    if (ProcessEnder ender = g_ender.Installed()) {
         ender(exitCode);
         return;
     }

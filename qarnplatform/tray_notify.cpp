@@ -1,28 +1,17 @@
 #include "tray_notify.h"
 
-#include <mutex>
+#include "replaceable.h"
 
 namespace {
 
-std::mutex g_lock;
-TrayNotifier g_notifier;
+CReplaceable<TrayNotifier> g_notifier;
 
 }  // namespace
 
-TrayNotifier SetTrayNotifier(TrayNotifier notifier) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    TrayNotifier previous = std::move(g_notifier);
-    g_notifier = std::move(notifier);
-    return previous;
-}
+TrayNotifier SetTrayNotifier(TrayNotifier notifier) { return g_notifier.Replace(std::move(notifier)); }
 
 BOOL TrayNotify(DWORD message, const NOTIFYICONDATAA& record) {
-    TrayNotifier notifier;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        notifier = g_notifier;
-    }
-    if (notifier) return notifier(message, record);
+    if (TrayNotifier notifier = g_notifier.Installed()) return notifier(message, record);
     NOTIFYICONDATAA copy = record;
     return ::Shell_NotifyIconA(message, &copy);
 }

@@ -4,12 +4,12 @@
 #include <shellapi.h>
 
 #include <cctype>
-#include <mutex>
+
+#include "replaceable.h"
 
 namespace {
 
-std::mutex g_lock;
-ShellOpener g_opener;
+CReplaceable<ShellOpener> g_opener;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix, size_t* length) {
     size_t i = 0;
@@ -23,21 +23,11 @@ bool StartsWithNoCase(const std::string& text, const char* prefix, size_t* lengt
 
 }  // namespace
 
-ShellOpener SetShellOpener(ShellOpener opener) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    ShellOpener previous = std::move(g_opener);
-    g_opener = std::move(opener);
-    return previous;
-}
+ShellOpener SetShellOpener(ShellOpener opener) { return g_opener.Replace(std::move(opener)); }
 
 bool ShellOpenTarget(const std::string& target, int showCommand) {
     if (target.empty()) return false;
-    ShellOpener opener;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        opener = g_opener;
-    }
-    if (opener) return opener(target, showCommand);
+    if (ShellOpener opener = g_opener.Installed()) return opener(target, showCommand);
     HINSTANCE result = ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, showCommand);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
