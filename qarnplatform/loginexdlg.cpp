@@ -33,7 +33,6 @@ CLoginExDlg::~CLoginExDlg() {
 BOOL CLoginExDlg::PrepareAutoLogin() {
     if (!session_.PrepareAutoLogin()) return FALSE;
     account_ = session_.Account();
-    autoLoginPrepared_ = TRUE;
     return TRUE;
 }
 
@@ -125,8 +124,10 @@ void CLoginExDlg::LoadAccountList() {
 }
 
 void CLoginExDlg::StartAutoLogin() {
-    if (!PrepareAutoLogin()) return;
     LoginOutcome outcome = session_.StartAutoLogin();
+    // A prepared account stays the dialog's record even when nothing was
+    // sent (settings from another machine).
+    if (session_.IsAutoLoginPrepared()) account_ = session_.Account();
     if (outcome != LoginOutcome::kPending) return;  // the dialog simply waits for the user
     SetBusy(TRUE);
     FillRememberedAccount();

@@ -67,7 +67,6 @@ private:
     std::unique_ptr<CCustomArrowTip> tip_;
     BOOL loggedIn_ = FALSE;
     BOOL busy_ = FALSE;
-    BOOL autoLoginPrepared_ = FALSE;
 
     CCtrlComboboxS accountBox_;
     CAdvEdit passwordBox_;

@@ -18,6 +18,7 @@
 #include "window/shell_open.h"
 #include "standin_client.h"
 #include "test_files.h"
+#include "token_mgr.h"
 #include "users_list.h"
 #include "window/gdiplus_image.h"
 
@@ -300,6 +301,22 @@ TEST_F(LoginDialog, AutomaticLogInAfterAKickSendsThePassword) {
     EXPECT_EQ(code, IDOK);
     EXPECT_EQ(CountLogged(kOnlinePath), 1u);
     EXPECT_EQ(CountLogged(kLoginPath), 1u);
+}
+
+TEST_F(LoginDialog, SettingsOfAnotherMachineSendNothingAndKeepThePreparedAccount) {
+    LogInOnceWithAutoLogin(this, "alice", "alice-pw");
+    // A marker that does not decipher under this machine's key.
+    CCryptIniOperate ini;
+    ini.SetFilePath(GetAccountIniPath("alice"));
+    ASSERT_TRUE(ini.WriteString("AutoFlag", "AutoFlag", "0123456789abcdef"));
+    ASSERT_FALSE(CTokenMgr::CheckMachineMarker("alice"));
+    standin_client::Reset();
+    Outcome outcome = Run({[](CStandardDialog* content) { EXPECT_FALSE(Dialog(content)->IsBusy()); }});
+    EXPECT_FALSE(outcome.timedOut);
+    EXPECT_EQ(outcome.code, IDCANCEL);
+    EXPECT_TRUE(standin_client::Log().empty());
+    EXPECT_EQ(outcome.account.account, "alice");
+    EXPECT_EQ(outcome.account.pass, "alice-pw");
 }
 
 TEST_F(LoginDialog, WithoutAutoLoginTheDialogWaitsForTheUser) {
