@@ -54,8 +54,7 @@ bool ParseHttpUrl(const std::string& url, ParsedUrl* parsed) {
     return true;
 }
 
-void ApplyTimeouts(HINTERNET handle) {
-    RequestTimeouts timeouts = GetRequestTimeouts();
+void ApplyTimeouts(HINTERNET handle, RequestTimeouts timeouts) {
     InternetSetOptionA(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &timeouts.connectMs, sizeof(DWORD));
     InternetSetOptionA(handle, INTERNET_OPTION_SEND_TIMEOUT, &timeouts.sendMs, sizeof(DWORD));
     InternetSetOptionA(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &timeouts.receiveMs, sizeof(DWORD));
@@ -65,8 +64,7 @@ void ApplyTimeouts(HINTERNET handle) {
 // time-out: a server sending a byte at a time or dropping connection
 // attempts would hold a request for as long as it likes. A whole request
 // ends within the sum of the configured time-outs.
-DWORD OverallDeadlineMs() {
-    const RequestTimeouts timeouts = GetRequestTimeouts();
+DWORD OverallDeadlineMs(const RequestTimeouts& timeouts) {
     const unsigned long long sum = static_cast<unsigned long long>(timeouts.connectMs) + timeouts.sendMs +
                                    timeouts.receiveMs;
     return sum >= INFINITE ? INFINITE - 1 : static_cast<DWORD>(sum);
@@ -133,7 +131,7 @@ private:
 
 // Runs the blocking work on a thread of its own and waits for it up to the
 // overall deadline. The work reports through run.Finish.
-int RunWithinDeadline(const std::function<void(RequestRun&)>& work, std::string* reply) {
+int RunWithinDeadline(const std::function<void(RequestRun&)>& work, DWORD deadlineMs, std::string* reply) {
     auto run = std::make_shared<RequestRun>();
     try {
         std::thread([run, work] { work(*run); }).detach();
@@ -142,7 +140,7 @@ int RunWithinDeadline(const std::function<void(RequestRun&)>& work, std::string*
     }
     int result = 0;
     std::string text;
-    if (!run->Wait(OverallDeadlineMs(), &result, &text)) {
+    if (!run->Wait(deadlineMs, &result, &text)) {
         OutputDebugStringA("请求超时\r\n");
         return 0;
     }
@@ -164,10 +162,10 @@ bool ReadWholeBody(HINTERNET request, unsigned long length, std::vector<char>* b
 }
 
 // The POST itself, on the run's thread.
-void PostOnRun(RequestRun& run, const ParsedUrl& parsed, const std::string& body) {
+void PostOnRun(RequestRun& run, const ParsedUrl& parsed, const std::string& body, RequestTimeouts timeouts) {
     HINTERNET session = InternetOpenA(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (!run.Keep(session)) return run.Finish(0, std::string());
-    ApplyTimeouts(session);
+    ApplyTimeouts(session, timeouts);
     HINTERNET connection = InternetConnectA(session, parsed.host.c_str(), parsed.port, nullptr, nullptr,
                                             INTERNET_SERVICE_HTTP, 0, 0);
     if (!run.Keep(connection)) return run.Finish(0, std::string());
@@ -178,7 +176,7 @@ void PostOnRun(RequestRun& run, const ParsedUrl& parsed, const std::string& body
                                              INTERNET_FLAG_NO_AUTO_REDIRECT,
                                          0);
     if (!run.Keep(request)) return run.Finish(0, std::string());
-    ApplyTimeouts(request);
+    ApplyTimeouts(request, timeouts);
     if (!HttpSendRequestA(request, kFormHeader, static_cast<DWORD>(sizeof kFormHeader - 1),
                           const_cast<char*>(body.data()), static_cast<DWORD>(body.size()))) {
         OutputDebugStringA("网络有故障，无法连接到远程服务器\r\n");
@@ -249,7 +247,11 @@ int CInterface::PostRequest(const std::string& url, const std::string& body, std
         OutputDebugStringA("URL语法有错");
         return 0;
     }
-    return RunWithinDeadline([parsed, body](RequestRun& run) { PostOnRun(run, parsed, body); }, reply);
+    // One reading of the settings: the handles' time-outs and the overall
+    // deadline agree.
+    const RequestTimeouts timeouts = GetRequestTimeouts();
+    return RunWithinDeadline([parsed, body, timeouts](RequestRun& run) { PostOnRun(run, parsed, body, timeouts); },
+                             OverallDeadlineMs(timeouts), reply);
 }
 
 bool CInterface::SyncPost(const std::string& url, const std::string& body, std::string* reply) {
@@ -263,5 +265,5 @@ bool CInterface::CheckConnection(const std::string& url) {
                    run.Finish(InternetCheckConnectionA(url.c_str(), FLAG_ICC_FORCE_CONNECTION, 0) ? 1 : 0,
                               std::string());
                },
-               nullptr) == 1;
+               OverallDeadlineMs(GetRequestTimeouts()), nullptr) == 1;
 }
