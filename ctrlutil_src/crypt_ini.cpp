@@ -125,8 +125,11 @@ int CCryptIniOperate::WriteLongString(const std::string& section, const std::str
     if (!WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexValue.c_str(), filePath_.c_str())) {
         return 0;
     }
+    // The hex text is known to decipher to the value: the stored text need
+    // only be the same. A missing entry reads as empty, as ReadLongString has it.
     std::string stored;
-    if (ReadLongString(section, key, &stored) && stored == value) return 1;
+    ReadRawValue(hexSection, hexKey, filePath_, &stored);
+    if (stored == hexValue) return 1;
     WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hadValue ? previous.c_str() : nullptr,
                                filePath_.c_str());
     return 0;
