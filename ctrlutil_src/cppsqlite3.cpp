@@ -60,12 +60,7 @@ const char* CppSQLite3Exception::ErrorCodeAsString(int errorCode) {
         "SQLITE_MISMATCH", "SQLITE_MISUSE",   "SQLITE_NOLFS",    "SQLITE_AUTH",     "SQLITE_FORMAT",
         "SQLITE_RANGE",    "SQLITE_NOTADB",   "SQLITE_NOTICE",   "SQLITE_WARNING"};
     const int kNameCount = static_cast<int>(sizeof kNames / sizeof kNames[0]);
-    switch (errorCode) {
-        case SQLITE_ROW: return "SQLITE_ROW";
-        case SQLITE_DONE: return "SQLITE_DONE";
-        case CPPSQLITE_ERROR: return "CPPSQLITE_ERROR";
-        default: break;
-    }
+    if (errorCode == CPPSQLITE_ERROR) return "CPPSQLITE_ERROR";
     if (errorCode < 0) return "UNKNOWN_ERROR";
     const int primary = errorCode & 0xff;
     if (primary == SQLITE_ROW) return "SQLITE_ROW";
