@@ -5,6 +5,7 @@
 
 #include "resource.h"
 #include "tip_browser_host.h"
+#include "update_disk.h"
 #include "wide_text.h"
 #include "window/gdiplus_image.h"
 #include "window/memory_dc.h"
@@ -34,12 +35,6 @@ SIZE BitmapSize(HBITMAP bitmap) {
     BITMAP info = {};
     GetObjectW(bitmap, sizeof info, &info);
     return {info.bmWidth, info.bmHeight};
-}
-
-std::wstring SelfPath() {
-    wchar_t path[32768];
-    DWORD length = GetModuleFileNameW(nullptr, path, ARRAYSIZE(path));
-    return std::wstring(path, length);
 }
 
 }  // namespace
@@ -189,7 +184,7 @@ bool CUPDaterDlg::DecideToRun() {
     // Only the main program's seven arguments make a first copy: anything
     // else would start a chain of copies that never recognise themselves.
     if (arguments_.Count() != kMainProgramArgumentCount) return false;
-    const std::wstring self = SelfPath();
+    const std::wstring self = OwnProgramPath();
     const std::wstring copy = self.substr(0, self.rfind(L'\\') + 1) + kSelfCopyName;
     if (CopyFileW(self.c_str(), copy.c_str(), FALSE)) {
         const std::wstring parameters = arguments_.RebuiltArguments() + L" \"1\"";
