@@ -14,7 +14,7 @@
 
 namespace {
 
-const int kProgramCodes[] = {533, 433};
+const int kProgramCodes[] = {kProgramPenrik, kProgramSablo};
 
 void Report(const char* text) {
     OutputDebugStringA("DVK_Material: ");

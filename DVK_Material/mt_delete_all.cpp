@@ -4,17 +4,11 @@
 #include "DVK_Material.h"
 
 #include "material_cleanup.h"
-
-namespace {
-
-const int kPenrikCode = 533;
-const int kSabloCode = 433;
-
-}  // namespace
+#include "mt_soft_helper.h"
 
 extern "C" void __cdecl MtDeleteAllData(void) {
-    RemoveAllMaterialsOfType(kPenrikCode);
-    RemoveAllMaterialsOfType(kSabloCode);
+    RemoveAllMaterialsOfType(kProgramPenrik);
+    RemoveAllMaterialsOfType(kProgramSablo);
 }
 
 extern "C" void __cdecl MtDeleteAllDataByType(int typeCode) { RemoveAllMaterialsOfType(typeCode); }

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "process_image.h"
+
 const wchar_t kRunKeyPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t kAutoStartValueName[] = L"Tolvane";
 
@@ -37,12 +39,6 @@ bool MachineRunKey::DeleteValue(const std::wstring& name) {
 std::wstring FolderOf(const std::wstring& path) {
     const size_t slash = path.find_last_of(L"\\/");
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring LongPathOf(const std::wstring& path) {
-    std::vector<wchar_t> buffer(32768);
-    const DWORD length = GetLongPathNameW(path.c_str(), buffer.data(), static_cast<DWORD>(buffer.size()));
-    return (length > 0 && length < buffer.size()) ? std::wstring(buffer.data(), length) : path;
 }
 
 std::wstring OwnModulePath() {

@@ -35,9 +35,6 @@ std::wstring AutoStartCommandFor(const std::wstring& agentPath);
 // The running agent's own path (long form), or an empty text.
 std::wstring OwnModulePath();
 
-// The path with short-name aliases resolved (unchanged when it cannot be).
-std::wstring LongPathOf(const std::wstring& path);
-
 // The folder part of a path, without its final "\" (empty when there is none).
 std::wstring FolderOf(const std::wstring& path);
 

@@ -1,6 +1,7 @@
 #include "server_mgr.h"
 
 #include "agent_command.h"
+#include "process_image.h"
 
 const wchar_t kAgentPipeName[] = L"\\\\.\\pipe\\Dravik_Server";
 
@@ -14,10 +15,7 @@ CServerMgr* g_serverMgr = nullptr;
 bool IsOwnMainProgram(const std::wstring& serverImage, const std::wstring& agentPath) {
     const std::wstring folder = FolderOf(agentPath);
     if (serverImage.empty() || folder.empty()) return false;
-    const std::wstring expected = LongPathOf(folder + L"\\Dravik.exe");
-    const std::wstring actual = LongPathOf(serverImage);
-    return CompareStringOrdinal(actual.c_str(), static_cast<int>(actual.size()), expected.c_str(),
-                                static_cast<int>(expected.size()), TRUE) == CSTR_EQUAL;
+    return SameFilePath(serverImage, folder + L"\\Dravik.exe");
 }
 
 CServerMgr::CServerMgr(const std::wstring& agentPath, RunKeyAccess& runKey)

@@ -1,6 +1,7 @@
 #include "pipe_manage.h"
 
 #include "process_image.h"
+#include "text_encoding.h"
 
 
 namespace {
@@ -14,13 +15,7 @@ std::wstring ToWide(LPCTSTR text) {
 #ifdef UNICODE
     return text ? std::wstring(text) : std::wstring();
 #else
-    if (!text || !*text) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text, -1, nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(length, L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text, -1, &wide[0], length);
-    wide.resize(length - 1);
-    return wide;
+    return text ? AnsiToWide(text) : std::wstring();
 #endif
 }
 

@@ -1,12 +1,23 @@
 #include "process_image.h"
 
-#include <vector>
+#include <tlhelp32.h>
 
 namespace {
 
-// The long form of a path, so that a short alias and the long name compare
-// equal; the path as given when it cannot be resolved.
-std::wstring LongPath(const std::wstring& path) {
+std::wstring FileNameOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+bool EqualNoCase(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+}  // namespace
+
+// The long form, so that a short alias and the long name compare equal.
+std::wstring LongPathOf(const std::wstring& path) {
     DWORD length = GetLongPathNameW(path.c_str(), nullptr, 0);
     if (length == 0) return path;
     std::wstring full(length, L'\0');
@@ -16,12 +27,8 @@ std::wstring LongPath(const std::wstring& path) {
     return full;
 }
 
-}  // namespace
-
 bool SameFilePath(const std::wstring& a, const std::wstring& b) {
-    std::wstring longA = LongPath(a), longB = LongPath(b);
-    return CompareStringOrdinal(longA.c_str(), static_cast<int>(longA.size()), longB.c_str(),
-                                static_cast<int>(longB.size()), TRUE) == CSTR_EQUAL;
+    return EqualNoCase(LongPathOf(a), LongPathOf(b));
 }
 
 std::wstring ProcessImagePath(DWORD processId) {
@@ -33,4 +40,24 @@ std::wstring ProcessImagePath(DWORD processId) {
     if (QueryFullProcessImageNameW(process, 0, buffer.data(), &size)) path.assign(buffer.data(), size);
     CloseHandle(process);
     return path;
+}
+
+bool IsImageRunning(const std::vector<std::wstring>& imagePaths) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    bool found = false;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && !found; more = Process32NextW(snapshot, &entry)) {
+        for (const std::wstring& path : imagePaths) {
+            if (!EqualNoCase(entry.szExeFile, FileNameOf(path))) continue;
+            const std::wstring image = ProcessImagePath(entry.th32ProcessID);
+            if (image.empty() || SameFilePath(image, path)) {
+                found = true;
+                break;
+            }
+        }
+    }
+    CloseHandle(snapshot);
+    return found;
 }

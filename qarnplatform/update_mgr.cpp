@@ -7,7 +7,7 @@
 #include "handoff_texts.h"
 #include "interface.h"
 #include "pathhelper.h"
-#include "process_image.h"
+#include "running_images.h"
 #include "text_encoding.h"
 #include "umessageboxex.h"
 #include "user_set_config.h"

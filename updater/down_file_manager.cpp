@@ -97,7 +97,6 @@ void CThreadLight::JoinThread(DWORD timeoutMs) {
     thread_ = nullptr;
 }
 
-bool CThreadLight::IsThreadRunning() const { return thread_ && WaitForSingleObject(thread_, 0) == WAIT_TIMEOUT; }
 
 DWORD WINAPI CThreadLight::Entry(LPVOID self) {
     static_cast<CThreadLight*>(self)->Run();
@@ -161,7 +160,7 @@ int CDownFileManager::StartBatch() {
 void CDownFileManager::Run() {
     std::vector<CUDownloadJob> jobs = jobs_;
     int failure = kTryOk;
-    for (CUDownloadJob& job : jobs) {
+    for (const CUDownloadJob& job : jobs) {
         const std::wstring part = job.path + kPartSuffix;
         int code = kTryOk;
         for (int attempt = 0; attempt < kTriesPerFile && !stop_; ++attempt) {
@@ -177,7 +176,6 @@ void CDownFileManager::Run() {
             }
             if (code == kTryTooLarge || code == kTryNotFound) break;
         }
-        job.status = code;
         if (code != kTryOk) {
             if (code == kTryHashMismatch) DeleteFileW(part.c_str());
             failure = code;
@@ -189,17 +187,17 @@ void CDownFileManager::Run() {
     if (callback_) callback_(ResultCodeOfTry(failure), user_);
 }
 
-int CDownFileManager::DownloadOne(CUDownloadJob& job) {
+int CDownFileManager::DownloadOne(const CUDownloadJob& job) {
     const std::wstring part = job.path + kPartSuffix;
     HINTERNET session = InternetOpenW(nullptr, INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (!session) {
         lastSystemError_ = GetLastError();
-        return job.status = kTryInternetOpen;
+        return kTryInternetOpen;
     }
     // Closed last, by this try or by Stop, whichever takes it first.
     session_ = session;
     HandleSlotCloser closeSession{session_};
-    if (stop_) return job.status = kTryConnect;
+    if (stop_) return kTryConnect;
     InternetSetOptionW(session, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeoutMs_, sizeof connectTimeoutMs_);
     InternetSetOptionW(session, INTERNET_OPTION_SEND_TIMEOUT, &sendTimeoutMs_, sizeof sendTimeoutMs_);
     InternetSetOptionW(session, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeoutMs_, sizeof receiveTimeoutMs_);
@@ -216,15 +214,15 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
     parts.dwSchemeLength = 1;
     if (job.url.empty() || !InternetCrackUrlW(job.url.c_str(), 0, 0, &parts) || !host[0]) {
         lastSystemError_ = GetLastError();
-        return job.status = kTryBadUrl;
+        return kTryBadUrl;
     }
-    if (parts.nScheme != INTERNET_SCHEME_HTTP) return job.status = kTryNotHttp;
+    if (parts.nScheme != INTERNET_SCHEME_HTTP) return kTryNotHttp;
 
     InternetHandle connection(
         InternetConnectW(session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
     if (!connection) {
         lastSystemError_ = GetLastError();
-        return job.status = kTryConnect;
+        return kTryConnect;
     }
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                         INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTO_REDIRECT;
@@ -236,7 +234,7 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
     HandleSlotCloser closeRequest{request_};
     if (!request) {
         lastSystemError_ = GetLastError();
-        return job.status = kTryOpenRequest;
+        return kTryOpenRequest;
     }
     // The request takes its own limits: not every WinINet hands the
     // session's down to its requests.
@@ -250,24 +248,24 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
         bool noConnection = IsTimeout(lastSystemError_) || lastSystemError_ == ERROR_INTERNET_CANNOT_CONNECT ||
                             lastSystemError_ == ERROR_INTERNET_CONNECTION_ABORTED ||
                             lastSystemError_ == ERROR_INTERNET_CONNECTION_RESET;
-        return job.status = noConnection ? kTryConnect : kTrySend;
+        return noConnection ? kTryConnect : kTrySend;
     }
     ULONGLONG status = 0, announced = 0;
-    if (!QueryNumber(request, HTTP_QUERY_STATUS_CODE, &status)) return job.status = kTryStatus;
-    if (status == 404) return job.status = kTryNotFound;
-    if (status != 200) return job.status = kTryStatus;
+    if (!QueryNumber(request, HTTP_QUERY_STATUS_CODE, &status)) return kTryStatus;
+    if (status == 404) return kTryNotFound;
+    if (status != 200) return kTryStatus;
     if (!QueryNumber(request, HTTP_QUERY_CONTENT_LENGTH, &announced) || announced == 0) {
         UpdaterTrace(L"error get file size, path:" + job.url);
         // Without a size the bytes cannot be checked: nothing is written.
-        return job.status = kTryCommit;
+        return kTryCommit;
     }
-    if (announced > sizeLimit_) return job.status = kTryTooLarge;
+    if (announced > sizeLimit_) return kTryTooLarge;
 
-    if (!EnsureParentFolders(part)) return job.status = kTryCreatePart;
+    if (!EnsureParentFolders(part)) return kTryCreatePart;
     HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         lastSystemError_ = GetLastError();
-        return job.status = kTryCreatePart;
+        return kTryCreatePart;
     }
     std::vector<char> buffer(kReadChunk);
     ULONGLONG total = 0;
@@ -305,7 +303,7 @@ int CDownFileManager::DownloadOne(CUDownloadJob& job) {
         code = kTrySizeMismatch;
     }
     if (code != kTryOk) UpdaterTrace(L"error down file:" + DecimalText(lastSystemError_) + L"," + DecimalText(code));
-    return job.status = code;
+    return code;
 }
 
 bool CDownFileManager::CommitPartFile(const std::wstring& partPath) {

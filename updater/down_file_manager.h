@@ -28,7 +28,6 @@ protected:
     bool StartThread();
     // Waits for the thread to end; after timeoutMs it is ended by force.
     void JoinThread(DWORD timeoutMs);
-    bool IsThreadRunning() const;
 
 private:
     static DWORD WINAPI Entry(LPVOID self);
@@ -39,7 +38,6 @@ struct CUDownloadJob {
     std::wstring url;
     std::wstring path;  // the final local path; the part file adds ".pf"
     std::wstring hash;  // empty: no content check (the version list)
-    int status = -1;    // 0 done, else the internal code of its last try
 };
 
 // Internal codes of one try.
@@ -83,7 +81,6 @@ public:
         user_ = user;
     }
     void SetTimeouts(DWORD connectMs, DWORD sendMs, DWORD receiveMs);
-    ULONGLONG SizeLimit() const { return sizeLimit_; }
 
     // 0x4003 for an empty list. Otherwise one job per entry (target folder +
     // its name, "/" read as "\"), and the thread starts: 0. A batch still
@@ -99,7 +96,7 @@ public:
     void Run() override;
 
     // One try; the job's part file is path + ".pf".
-    int DownloadOne(CUDownloadJob& job);
+    int DownloadOne(const CUDownloadJob& job);
     // Renames the part file to its final name, replacing an older file.
     static bool CommitPartFile(const std::wstring& partPath);
 

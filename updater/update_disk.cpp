@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "update_codes.h"
 #include "wide_text.h"
 
@@ -12,10 +14,6 @@ bool IsFolder(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool EnsureFolder(const std::wstring& path) {
-    return IsFolder(path) || CreateDirectoryW(path.c_str(), nullptr) || IsFolder(path);
-}
-
 bool DeleteEntry(const std::wstring& path, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) return RemoveDirectoryW(path.c_str()) != FALSE;
@@ -23,6 +21,21 @@ bool DeleteEntry(const std::wstring& path, DWORD attributes) {
 }
 
 }  // namespace
+
+bool FileExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool EnsureFolder(const std::wstring& path) {
+    return IsFolder(path) || CreateDirectoryW(path.c_str(), nullptr) || IsFolder(path);
+}
+
+std::wstring OwnProgramPath() {
+    std::vector<wchar_t> buffer(32768);
+    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    return std::wstring(buffer.data(), length);
+}
 
 int CUDisk::CreateFolders(const std::wstring& programFolder) {
     for (const wchar_t* name : {L"\\Update", L"\\Update\\Package", L"\\Update\\UpdateFiles"}) {

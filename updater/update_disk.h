@@ -5,6 +5,14 @@
 
 #include <string>
 
+// The updater's small file helpers.
+// True when the path names a file (not a folder).
+bool FileExists(const std::wstring& path);
+// True when the folder is there afterwards: found or created.
+bool EnsureFolder(const std::wstring& path);
+// The full path of the running program's file.
+std::wstring OwnProgramPath();
+
 class CUDisk {
 public:
     // Each folder in turn; an existing one is accepted. 0x1000 at the first

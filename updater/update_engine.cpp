@@ -1,31 +1,16 @@
 #include "update_engine.h"
 
 #include "update_codes.h"
+#include "update_disk.h"
 #include "update_xml.h"
 #include "wide_text.h"
 
-namespace {
-
-bool EnsureFolder(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    return CreateDirectoryW(path.c_str(), nullptr) != FALSE;
-}
-
-bool FileExists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-}  // namespace
-
 CUPaths PathsOfRunningUpdater() {
     CUPaths paths;
+    const std::wstring self = OwnProgramPath();
     std::vector<wchar_t> buffer(32768);
-    DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    std::wstring self(buffer.data(), length);
     paths.programFolder = self.substr(0, self.rfind(L'\\') == std::wstring::npos ? 0 : self.rfind(L'\\'));
-    length = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
+    DWORD length = GetTempPathW(static_cast<DWORD>(buffer.size()), buffer.data());
     std::wstring temp(buffer.data(), length);
     // "...\Local\Temp\" without its last part: "...\Local".
     size_t last = temp.rfind(L'\\');

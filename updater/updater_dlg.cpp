@@ -5,8 +5,10 @@
 
 #include "resource.h"
 #include "tip_browser_host.h"
+#include "update_disk.h"
 #include "wide_text.h"
 #include "window/gdiplus_image.h"
+#include "window/memory_dc.h"
 
 namespace {
 
@@ -35,23 +37,6 @@ SIZE BitmapSize(HBITMAP bitmap) {
     return {info.bmWidth, info.bmHeight};
 }
 
-// Draws the bitmap at (x, y), leaving its key colour's pixels as they are.
-void DrawKeyed(HDC dc, HBITMAP bitmap, int x, int y, COLORREF key) {
-    if (!bitmap) return;
-    SIZE size = BitmapSize(bitmap);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, bitmap);
-    TransparentBlt(dc, x, y, size.cx, size.cy, source, 0, 0, size.cx, size.cy, key);
-    SelectObject(source, old);
-    DeleteDC(source);
-}
-
-std::wstring SelfPath() {
-    wchar_t path[32768];
-    DWORD length = GetModuleFileNameW(nullptr, path, ARRAYSIZE(path));
-    return std::wstring(path, length);
-}
-
 }  // namespace
 
 CUInstanceLock::~CUInstanceLock() {
@@ -66,6 +51,10 @@ bool CUInstanceLock::Create(const wchar_t* name) {
 
 CUPDaterDlg::~CUPDaterDlg() {
     if (background_) DeleteObject(background_);
+    for (HBITMAP image : buttonNormal_)
+        if (image) DeleteObject(image);
+    for (HBITMAP image : buttonHover_)
+        if (image) DeleteObject(image);
     if (titleFont_) DeleteObject(titleFont_);
 }
 
@@ -195,7 +184,7 @@ bool CUPDaterDlg::DecideToRun() {
     // Only the main program's seven arguments make a first copy: anything
     // else would start a chain of copies that never recognise themselves.
     if (arguments_.Count() != kMainProgramArgumentCount) return false;
-    const std::wstring self = SelfPath();
+    const std::wstring self = OwnProgramPath();
     const std::wstring copy = self.substr(0, self.rfind(L'\\') + 1) + kSelfCopyName;
     if (CopyFileW(self.c_str(), copy.c_str(), FALSE)) {
         const std::wstring parameters = arguments_.RebuiltArguments() + L" \"1\"";
@@ -210,24 +199,25 @@ void CUPDaterDlg::BuildSkin() {
     background_ = static_cast<HBITMAP>(
         LoadImageW(instance_, MAKEINTRESOURCEW(IDB_BACKGROUND), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     if (background_) backgroundSize_ = BitmapSize(background_);
+    for (size_t i = 0; i < ARRAYSIZE(kButtonSkins); ++i) {
+        buttonNormal_[i] = LoadBitmapW(instance_, MAKEINTRESOURCEW(kButtonSkins[i].normal));
+        buttonHover_[i] = LoadBitmapW(instance_, MAKEINTRESOURCEW(kButtonSkins[i].hover));
+    }
+    icon_ = LoadImageResource(IDR_ICON_PNG, "PNG");
     struct Place {
-        int id;
         int x, y;
-        UINT image;
     };
-    HBITMAP closeImage = LoadBitmapW(instance_, MAKEINTRESOURCEW(IDB_CLOSE_NORMAL));
+    const HBITMAP closeImage = buttonNormal_[2];
     SIZE closeSize = closeImage ? BitmapSize(closeImage) : SIZE{32, 18};
-    if (closeImage) DeleteObject(closeImage);
+    // In the order of kButtonSkins.
     const Place places[] = {
-        {IDC_UPDATE, 63, 240, IDB_UPDATE_NORMAL},
-        {IDC_LATER, 193, 240, IDB_LATER_NORMAL},
-        {IDC_CLOSE, static_cast<int>(backgroundSize_.cx - closeSize.cx), 0, IDB_CLOSE_NORMAL},
+        {63, 240},
+        {193, 240},
+        {static_cast<int>(backgroundSize_.cx - closeSize.cx), 0},
     };
-    for (const Place& place : places) {
-        HBITMAP image = LoadBitmapW(instance_, MAKEINTRESOURCEW(place.image));
-        SIZE size = image ? BitmapSize(image) : SIZE{92, 32};
-        if (image) DeleteObject(image);
-        SetWindowPos(GetDlgItem(window_, place.id), nullptr, place.x, place.y, size.cx, size.cy,
+    for (size_t i = 0; i < ARRAYSIZE(kButtonSkins); ++i) {
+        SIZE size = buttonNormal_[i] ? BitmapSize(buttonNormal_[i]) : SIZE{92, 32};
+        SetWindowPos(GetDlgItem(window_, kButtonSkins[i].id), nullptr, places[i].x, places[i].y, size.cx, size.cy,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SetWindowPos(GetDlgItem(window_, IDC_ICON_BUTTON), nullptr, 5, 3, 20, 20, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -282,12 +272,8 @@ void CUPDaterDlg::Paint() {
         GetClientRect(window_, &client);
         DrawIcon(dc, (client.right - GetSystemMetrics(SM_CXICON) + 1) / 2,
                  (client.bottom - GetSystemMetrics(SM_CYICON) + 1) / 2, icon);
-    } else if (background_) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, background_);
-        BitBlt(dc, 0, 0, backgroundSize_.cx, backgroundSize_.cy, source, 0, 0, SRCCOPY);
-        SelectObject(source, old);
-        DeleteDC(source);
+    } else {
+        DrawBitmap(dc, background_, 0, 0, backgroundSize_.cx, backgroundSize_.cy);
     }
     EndPaint(window_, &paint);
 }
@@ -299,14 +285,8 @@ void CUPDaterDlg::DrawItem(const DRAWITEMSTRUCT& item) {
     // the skin.
     RECT placed = box;
     MapWindowPoints(item.hwndItem, window_, reinterpret_cast<POINT*>(&placed), 2);
-    if (background_) {
-        HDC source = CreateCompatibleDC(dc);
-        HGDIOBJ old = SelectObject(source, background_);
-        BitBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, source, placed.left, placed.top,
-               SRCCOPY);
-        SelectObject(source, old);
-        DeleteDC(source);
-    }
+    DrawBitmap(dc, background_, box.left, box.top, box.right - box.left, box.bottom - box.top, placed.left,
+               placed.top);
     if (item.CtlID == IDC_TITLE) {
         HGDIOBJ oldFont = SelectObject(dc, titleFont_);
         SetBkMode(dc, TRANSPARENT);
@@ -317,16 +297,16 @@ void CUPDaterDlg::DrawItem(const DRAWITEMSTRUCT& item) {
         return;
     }
     if (item.CtlID == IDC_ICON_BUTTON) {
-        std::unique_ptr<Gdiplus::Bitmap> icon = LoadImageResource(IDR_ICON_PNG, "PNG");
-        DrawImageBlended(dc, icon.get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
+        DrawImageBlended(dc, icon_.get(), box.left, box.top, box.right - box.left, box.bottom - box.top);
         return;
     }
-    for (const ButtonSkin& skin : kButtonSkins) {
-        if (static_cast<int>(item.CtlID) != skin.id) continue;
+    for (size_t i = 0; i < ARRAYSIZE(kButtonSkins); ++i) {
+        if (static_cast<int>(item.CtlID) != kButtonSkins[i].id) continue;
         const bool hover = item.hwndItem == hovered_ && !(item.itemState & ODS_DISABLED);
-        HBITMAP image = LoadBitmapW(instance_, MAKEINTRESOURCEW(hover ? skin.hover : skin.normal));
-        DrawKeyed(dc, image, box.left, box.top, skin.key);
-        if (image) DeleteObject(image);
+        const HBITMAP image = hover ? buttonHover_[i] : buttonNormal_[i];
+        if (!image) continue;
+        const SIZE size = BitmapSize(image);
+        DrawBitmapKeyed(dc, image, box.left, box.top, size.cx, size.cy, kButtonSkins[i].key);
     }
 }
 

@@ -12,6 +12,10 @@
 #include "update_engine.h"
 #include "update_workflow.h"
 
+namespace Gdiplus {
+class Bitmap;
+}
+
 // The single-instance mutex, held until the updater ends.
 class CUInstanceLock {
 public:
@@ -69,6 +73,11 @@ private:
     bool skinBuilt_ = false;
     HBITMAP background_ = nullptr;
     SIZE backgroundSize_ = {376, 282};
+    // The buttons' pictures, in the order of their skins, and the title
+    // icon: loaded with the skin, freed with the dialog.
+    HBITMAP buttonNormal_[3] = {};
+    HBITMAP buttonHover_[3] = {};
+    std::unique_ptr<Gdiplus::Bitmap> icon_;
     HFONT titleFont_ = nullptr;
     HWND hovered_ = nullptr;
     // A modal dialog is shown by the system once its loop runs; it may show

@@ -111,11 +111,6 @@ bool MoveOneFile(const std::wstring& from, const std::wstring& to) {
                                                      MOVEFILE_WRITE_THROUGH) != FALSE;
 }
 
-bool FileExists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 }  // namespace
 
 CUUpgradePack::~CUUpgradePack() { ReleasePackageProcess(); }

@@ -1,10 +1,7 @@
-// UTF-16 text helpers of the updater.
+// UTF-16 text helpers of the updater (the conversions are text_encoding.h).
 #pragma once
 
 #include <string>
-
-std::wstring Utf8ToWide(const std::string& text);
-std::string WideToUtf8(const std::wstring& text);
 
 bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail);
 bool EqualsNoCase(const std::wstring& a, const std::wstring& b);

@@ -12,12 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "qarnplatform", "res"))
 import make_skins  # noqa: E402
-from make_skins import write_png  # noqa: E402
-
-TITLE_TOP = "rgb(64,150,230)"
-TITLE_BOTTOM = "rgb(34,112,196)"
-BODY = "rgb(246,250,253)"
-EDGE = "rgb(104,160,214)"
+from make_skins import BODY, EDGE, TEXT, TITLE_BOTTOM, TITLE_TOP, write_png  # noqa: E402
 
 
 def background(m, out):
@@ -62,7 +57,7 @@ def draw(m, path):
     push_button(m, path("update_normal.bmp"), "升级", "rgb(192,192,192)", "rgb(80,160,235)", "rgb(40,116,200)")
     push_button(m, path("update_hover.bmp"), "升级", "rgb(192,192,192)", "rgb(120,190,250)", "rgb(60,140,222)")
     push_button(m, path("later_normal.bmp"), "稍后", "rgb(255,0,0)", "rgb(252,252,252)", "rgb(214,222,230)",
-                "rgb(40,52,64)")
+                TEXT)
     push_button(m, path("later_hover.bmp"), "稍后", "rgb(255,0,0)", "rgb(255,255,255)", "rgb(232,238,244)",
                 "rgb(34,112,196)")
     close_button(m, path("close_normal.bmp"), False)

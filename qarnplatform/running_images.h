@@ -1,5 +1,6 @@
-// Which program files are running: the process snapshot, with each match
-// confirmed by the process's full image path.
+// Which program files are running, for the main program's ANSI paths: the
+// channel's process-image checks (pipe/process_image.h) with the paths
+// turned to UTF-16.
 #pragma once
 
 #include <string>
@@ -13,5 +14,5 @@
 bool IsAnyImageRunning(const std::vector<std::string>& imagePaths);
 
 // True when both name the same file: compared without regard to case,
-// short-name aliases resolved.
+// short-name aliases resolved. An empty path names no file.
 bool IsSameImagePath(const std::wstring& a, const std::wstring& b);
