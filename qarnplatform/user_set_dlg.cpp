@@ -208,12 +208,13 @@ void CUserSetDlg::ApplySettings() {
         if (!switched) flags.autoOpen = static_cast<uint8_t>(stored);
     }
     EnsureFolderExists(common::pathhelper::GetSettingMainFolder());
-    config_.Write();
+    // A failed write has shown its own box already: no success after it.
+    const BOOL written = config_.Write();
     if (!switched) {
         autoOpen_.SetCheck(stored);
         autoOpen_.Invalidate();
         ShowBox(IDS_SETTING_FAILED);
-    } else {
+    } else if (written) {
         ShowBox(IDS_SETTING_DONE);
     }
 }

@@ -205,6 +205,15 @@ TEST_F(SettingsDialog, ARefusedChangeIsTriedAgainOnTheNextApply) {
     EXPECT_TRUE(agent_.runKey);
 }
 
+TEST_F(SettingsDialog, AFailedWriteIsNotReportedAsSuccess) {
+    // A folder where SoftSetting.ini belongs: no value can be written there.
+    ::CreateDirectoryA(common::pathhelper::GetSettingMainFolder().c_str(), nullptr);
+    ASSERT_TRUE(::CreateDirectoryA(common::pathhelper::GetSettingSoftSetPath().c_str(), nullptr));
+    ASSERT_TRUE(Run({Click(IDC_USERSET_UPDATE_NOTIFY), Click(IDC_USERSET_APPLY), Click(IDCANCEL)}));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"用户设置写入文档时失败！！"});
+    ::RemoveDirectoryA(common::pathhelper::GetSettingSoftSetPath().c_str());
+}
+
 TEST_F(SettingsDialog, UntickingRememberUnticksAndDisablesAutoLogin) {
     CCryptIniOperate ini;
     ini.SetFilePath(common::pathhelper::GetUserSettingPath("alice"));
