@@ -7,6 +7,7 @@
 #include "file_utils.h"
 #include "interface.h"
 #include "pathhelper.h"
+#include "process_utils.h"
 #include "private_messages.h"
 #include "resource.h"
 #include "skin_button.h"
@@ -43,22 +44,10 @@ void ShowBox(UINT stringId) {
     box.DoModal();
 }
 
-void PumpFor(DWORD milliseconds) {
-    const ULONGLONG end = ::GetTickCount64() + milliseconds;
-    for (;;) {
-        const ULONGLONG now = ::GetTickCount64();
-        if (now >= end) return;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
+// A quit already queued for this thread's loop (left there, not taken).
+bool IsQuitPending() {
+    MSG msg;
+    return ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 }  // namespace
@@ -77,8 +66,9 @@ BOOL WaitForAutostartValue(const AutostartProbe& probe, bool present, DWORD time
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     for (;;) {
         if (probe() == present) return TRUE;
-        if (::GetTickCount64() >= end) return FALSE;
-        PumpFor(50);
+        // The program is ending: waiting on would only spin to the bound.
+        if (::GetTickCount64() >= end || IsQuitPending()) return FALSE;
+        WaitPumpingMessages(50);
     }
 }
 

@@ -285,4 +285,14 @@ TEST(AutostartValue, WaitingEndsWhenTheValueSaysSoOrAfterTheBound) {
     EXPECT_LT(::GetTickCount64() - start, 1000u);
 }
 
+TEST(AutostartValue, AQueuedQuitEndsTheWaitAndStaysForTheThreadsLoop) {
+    ::PostQuitMessage(3);
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_FALSE(WaitForAutostartValue([] { return false; }, true, 5000));
+    EXPECT_LT(::GetTickCount64() - start, 2000u);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
 }  // namespace
