@@ -289,27 +289,10 @@ void CUserSetDlg::PaintBackground(HDC dc) {
 }
 
 LRESULT CUserSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CUserSetDlg*>(self)->PaintBackground(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        PaintBackground(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintBackground(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
     case WM_USERSET_REFRESH: {
         RECT area = {210, 90, 230, 136};
         ::InvalidateRect(m_hWnd, &area, FALSE);
