@@ -13,7 +13,7 @@
 #include "main_wnd_ids.h"
 #include "main_wnd_tray.h"
 #include "page_requests.h"
-#include "program_strings.h"
+#include "window/wnd.h"
 #include "resource.h"
 #include "window/shell_open.h"
 #include "umessageboxex.h"
@@ -132,7 +132,7 @@ LRESULT CDVKMainWnd::OnInstallNotice(WPARAM code, LPARAM) { return Tray().OnInst
 
 LRESULT CDVKMainWnd::OnShowDownloadList() {
     if (!loggedIn_) {
-        AskUser(LoadProgramString(IDS_LOGIN_FIRST), kMessageBoxOk);
+        AskUser(LoadResourceString(IDS_LOGIN_FIRST), kMessageBoxOk);
         return 0;
     }
     if (!downloadList_) {
@@ -174,7 +174,7 @@ void CDVKMainWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
 void CDVKMainWnd::InitVersionLabel() {
     VersionInfoStrings version;
     GetOwnVersionInfo(&version);
-    const std::string pattern = LoadProgramString(IDS_VERSION_LABEL);
+    const std::string pattern = LoadResourceString(IDS_VERSION_LABEL);
     std::string text(pattern.size() + version.fileVersion.size() + 8, '\0');
     int length = std::snprintf(&text[0], text.size(), pattern.c_str(), version.fileVersion.c_str());
     text.resize(length > 0 ? static_cast<size_t>(length) : 0);

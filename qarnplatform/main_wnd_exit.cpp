@@ -15,6 +15,7 @@
 #include "uexitdlg.h"
 #include "umessageboxex.h"
 #include "user_info.h"
+#include "window/wnd.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
         if (clearAccount) {
             int answer = -1;
             clearQuestionShown_ = true;
-            CUMessageBoxEXProxy question(LoadProgramString(IDS_CLEAR_QUESTION), &answer, kMessageBoxOkCancel,
+            CUMessageBoxEXProxy question(LoadResourceString(IDS_CLEAR_QUESTION), &answer, kMessageBoxOkCancel,
                                          mainWindow_);
             question.DoModal();
             clearQuestionShown_ = false;

@@ -11,7 +11,7 @@
 #include "private_messages.h"
 #include "resource.h"
 #include "skin_button.h"
-#include "program_strings.h"
+#include "window/wnd.h"
 #include "umessageboxex.h"
 #include "user_setting_defaults.h"
 #include "window/memory_dc.h"
@@ -40,7 +40,7 @@ private:
 
 void ShowBox(UINT stringId) {
     int result = kResultOk;
-    CUMessageBoxEXProxy box(LoadProgramString(stringId), &result, kMessageBoxOk);
+    CUMessageBoxEXProxy box(LoadResourceString(stringId), &result, kMessageBoxOk);
     box.DoModal();
 }
 
