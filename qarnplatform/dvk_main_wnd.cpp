@@ -17,6 +17,7 @@
 #include "private_messages.h"
 #include "process_utils.h"
 #include "resource.h"
+#include "skin_button.h"
 #include "umessageboxex.h"
 
 namespace boxes = main_wnd_boxes;
@@ -39,15 +40,10 @@ std::string StripTipMarkup(const std::string& text) {
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
-// A title-strip button: normal and hover bitmaps keyed on light grey, its
-// bitmap's size, no border, drawn over the skin, at its place.
+// A title-strip button: a skin button at its place on the strip.
 void SetUpTitleButton(CButtonST& button, CWnd* parent, UINT id, UINT normal, UINT hover, int x) {
     button.SubclassDlgItem(id, parent);
-    const COLORREF key = RGB(192, 192, 192);
-    button.SetBitmaps(hover, key, normal, key);
-    button.SizeToContent();
-    button.DrawBorder(FALSE);
-    button.DrawTransparent(TRUE);
+    SetUpSkinButton(&button, hover, normal);
     button.MoveWindow(x, 0, 27, 22);
 }
 
