@@ -10,6 +10,7 @@
 #include "head_picture.h"
 #include "interface.h"
 #include "loginexdlg.h"
+#include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
 #include "mbcs_text.h"
 #include "private_messages.h"
@@ -153,12 +154,7 @@ void CDVKMainWnd::OnAskRelogin() {
 }
 
 void CDVKMainWnd::Logout(const std::string& token) {
-    // Only an account that is one plain folder has a cache folder of its
-    // own; anything else could name the users' folder or a root.
-    if (IsPlainFolderName(user_.account)) {
-        const std::string folder = CUserInfoOperate::GetUserInfoFolder(user_.account);
-        if (!folder.empty() && FileExists(folder)) DeletePath(folder);
-    }
+    ForgetUserInfo(user_.account);
     SendRequest("Dvk_Logout", "LOGOUT", CInterface::PackParams({token}, 1));
 }
 

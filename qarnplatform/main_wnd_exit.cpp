@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "account_name.h"
 #include "crypt_ini.h"
+#include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
 #include "main_wnd_tray.h"
@@ -72,8 +74,14 @@ std::string ReadUserSetting(const std::string& account, const char* section, con
 
 }  // namespace
 
+void ForgetUserInfo(const std::string& account) {
+    if (!IsPlainFolderName(account)) return;
+    const std::string folder = CUserInfoOperate::GetUserInfoFolder(account);
+    if (!folder.empty() && ::GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) DeletePath(folder);
+}
+
 BOOL LogoutAndWait(const std::string& account, const std::string& token, DWORD timeoutMs) {
-    CInterface::DeleteFolderTree(CUserInfoOperate::GetUserInfoFolder(account));
+    ForgetUserInfo(account);
     auto job = std::make_shared<LogoutJob>();
     if (!job->done) return FALSE;
     job->url = CInterface::GetConfigValue("LOGOUT", "LOGOUT");
