@@ -98,7 +98,6 @@ BOOL CDVKMainWnd::OnInitDialog() {
     RefreshUserDisplay();
     CheckInstall(PenrikProgram());
     CheckInstall(SabloProgram());
-    LaunchPending();
 
     SetCanvasFont("宋体", 10, FALSE, RGB(255, 255, 255), FW_NORMAL);
     canvas_.DrawText(LoadResourceString(IDS_PENRIK_NAME), 20, 320);
@@ -398,7 +397,7 @@ BOOL CDVKMainWnd::OnCommand(UINT id, UINT code, HWND control) {
     default:
         break;
     }
-    if (id >= 102 && id <= 109 && OnTrayCommand(id)) return TRUE;
+    if (OnTrayCommand(id)) return TRUE;
     return CStandardDialog::OnCommand(id, code, control);
 }
 
