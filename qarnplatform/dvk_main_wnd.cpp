@@ -92,8 +92,8 @@ BOOL CDVKMainWnd::OnInitDialog() {
     if (skin.cx > 0) {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, skin.cx, skin.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, 199, 18, 100, kSkinTabHeight);
-    DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, 299, 18, 100, kSkinTabHeight);
+    DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, boxes::kMaterialTab);
+    DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, boxes::kCourseTab);
 
     RefreshUserDisplay();
     CheckInstall(PenrikProgram());
@@ -206,6 +206,19 @@ BOOL CDVKMainWnd::DrawSkinBitmap(UINT id, int x, int y, int width, int height, i
 
 void CDVKMainWnd::RestoreSkinRect(const RECT& rect) { canvas_.RestoreSkinRect(rect); }
 
+BOOL CDVKMainWnd::DrawSkinBitmap(UINT id, const tagBox& box) { return DrawSkinBitmap(id, box.x, box.y, box.width, box.height); }
+
+void CDVKMainWnd::RestoreSkinRect(const tagBox& box) {
+    RestoreSkinRect(RECT{box.x, box.y, box.x + box.width, box.y + box.height});
+}
+
+void CDVKMainWnd::ShowTabs(UINT selectedBitmap, const tagBox& selected, UINT otherBitmap, const tagBox& other) {
+    DrawSkinBitmap(selectedBitmap, selected);
+    RestoreSkinRect(other);
+    DrawSkinBitmap(otherBitmap, other);
+    InvalidateBox(boxes::kTabs, FALSE);
+}
+
 void CDVKMainWnd::SetCanvasFont(const std::string& face, int points, BOOL underline, COLORREF colour, int weight) {
     canvas_.SetFont(face, points, underline, colour, weight);
 }
@@ -256,19 +269,13 @@ BOOL CDVKMainWnd::IsDragPoint(POINT) const { return FALSE; }  // the caption str
 void CDVKMainWnd::OnLButtonDown(POINT point) {
     if (currentPage_ == 0 && PtInBox(point, boxes::kMaterialTab)) {
         currentPage_ = 1;
-        DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, 199, 18, 100, kSkinTabHeight);
-        RestoreSkinRect(RECT{299, 18, 399, 98});
-        DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, 299, 18, 100, kSkinTabHeight);
-        InvalidateBox(boxes::kTabs, FALSE);
+        ShowTabs(IDB_TAB_MATERIAL_SELECTED, boxes::kMaterialTab, IDB_TAB_COURSE_NORMAL, boxes::kCourseTab);
         CreateMaterialPage();
         return;
     }
     if (currentPage_ == 1 && PtInBox(point, boxes::kCourseTab)) {
         currentPage_ = 0;
-        DrawSkinBitmap(IDB_TAB_COURSE_SELECTED, 299, 18, 100, kSkinTabHeight);
-        RestoreSkinRect(RECT{199, 18, 299, 98});
-        DrawSkinBitmap(IDB_TAB_MATERIAL_NORMAL, 199, 18, 100, kSkinTabHeight);
-        InvalidateBox(boxes::kTabs, FALSE);
+        ShowTabs(IDB_TAB_COURSE_SELECTED, boxes::kCourseTab, IDB_TAB_MATERIAL_NORMAL, boxes::kMaterialTab);
         CreateCoursePage();
         return;
     }

@@ -81,10 +81,15 @@ public:
     // --- layout and canvas
     BOOL DrawSkinBitmap(UINT id, int x, int y, int width, int height, int sourceX = 0, int sourceY = 0);
     void RestoreSkinRect(const RECT& rect);
+    // The same, filling a hot box of the layout.
+    BOOL DrawSkinBitmap(UINT id, const tagBox& box);
+    void RestoreSkinRect(const tagBox& box);
     void SetCanvasFont(const std::string& face, int points, BOOL underline, COLORREF colour, int weight);
     static RECT GetPageRect() { return main_wnd_boxes::kPageRect; }
     void CreateMaterialPage();
     void CreateCoursePage();
+    // Draws the chosen tab selected and the other one plain, from the skin.
+    void ShowTabs(UINT selectedBitmap, const tagBox& selected, UINT otherBitmap, const tagBox& other);
     void InvalidateBox(const tagBox& box, BOOL erase);
     void SetTitle();
     int GetCurrentPage() const { return currentPage_; }

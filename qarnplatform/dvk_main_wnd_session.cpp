@@ -20,8 +20,6 @@
 
 namespace {
 
-const tagBox kSwitchUserImage = {174, 102, 20, 20};
-
 class CLoginDialog : public IMainLoginDialog {
 public:
     explicit CLoginDialog(HWND parent) : dialog_(parent) {}
@@ -185,7 +183,7 @@ void CDVKMainWnd::RefreshUserDisplay() {
             headPicture_.LoadFromResource(IDR_JPG_DEFAULT_HEAD, "JPG");
         }
     }
-    RestoreSkinRect(RECT{4, 72, 194, 220});
+    RestoreSkinRect(main_wnd_boxes::kUserPanel);
 
     if (!nicknameLabel_.m_hWnd) nicknameLabel_.SubclassDlgItem(IDC_MW_NICKNAME, this);
     nicknameLabel_.SetFontName("宋体").SetFontSize(13).SetTextColor(RGB(255, 255, 255)).SetFontBold(TRUE);
@@ -220,11 +218,11 @@ void CDVKMainWnd::RefreshUserDisplay() {
     if (loggedIn_) {
         sessionToken_ = CTokenMgr::LoadToken(user_.account);
         loginShown_ = TRUE;
-        DrawSkinBitmap(IDB_SWITCH_USER, kSwitchUserImage.x, kSwitchUserImage.y, 20, 20);
+        DrawSkinBitmap(IDB_SWITCH_USER, main_wnd_boxes::kSwitchUser);
     } else {
         sessionToken_.clear();
         loginShown_ = FALSE;
-        DrawSkinBitmap(IDB_MW_LOGIN, 83, 106, 110, 38);
+        DrawSkinBitmap(IDB_MW_LOGIN, main_wnd_boxes::kLoginButton);
     }
     EnableCountButtons();
     InvalidateBox(main_wnd_boxes::kUserPanel, TRUE);
