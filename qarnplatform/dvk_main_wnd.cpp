@@ -17,6 +17,7 @@
 #include "private_messages.h"
 #include "process_utils.h"
 #include "resource.h"
+#include "skin_button.h"
 #include "umessageboxex.h"
 
 namespace boxes = main_wnd_boxes;
@@ -39,15 +40,10 @@ std::string StripTipMarkup(const std::string& text) {
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
-// A title-strip button: normal and hover bitmaps keyed on light grey, its
-// bitmap's size, no border, drawn over the skin, at its place.
+// A title-strip button: a skin button at its place on the strip.
 void SetUpTitleButton(CButtonST& button, CWnd* parent, UINT id, UINT normal, UINT hover, int x) {
     button.SubclassDlgItem(id, parent);
-    const COLORREF key = RGB(192, 192, 192);
-    button.SetBitmaps(hover, key, normal, key);
-    button.SizeToContent();
-    button.DrawBorder(FALSE);
-    button.DrawTransparent(TRUE);
+    SetUpSkinButton(&button, hover, normal);
     button.MoveWindow(x, 0, 27, 22);
 }
 
@@ -96,13 +92,12 @@ BOOL CDVKMainWnd::OnInitDialog() {
     if (skin.cx > 0) {
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, skin.cx, skin.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, 199, 18, 100, kSkinTabHeight);
-    DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, 299, 18, 100, kSkinTabHeight);
+    DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, boxes::kMaterialTab);
+    DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, boxes::kCourseTab);
 
     RefreshUserDisplay();
     CheckInstall(PenrikProgram());
     CheckInstall(SabloProgram());
-    LaunchPending();
 
     SetCanvasFont("宋体", 10, FALSE, RGB(255, 255, 255), FW_NORMAL);
     canvas_.DrawText(LoadResourceString(IDS_PENRIK_NAME), 20, 320);
@@ -211,6 +206,19 @@ BOOL CDVKMainWnd::DrawSkinBitmap(UINT id, int x, int y, int width, int height, i
 
 void CDVKMainWnd::RestoreSkinRect(const RECT& rect) { canvas_.RestoreSkinRect(rect); }
 
+BOOL CDVKMainWnd::DrawSkinBitmap(UINT id, const tagBox& box) { return DrawSkinBitmap(id, box.x, box.y, box.width, box.height); }
+
+void CDVKMainWnd::RestoreSkinRect(const tagBox& box) {
+    RestoreSkinRect(RECT{box.x, box.y, box.x + box.width, box.y + box.height});
+}
+
+void CDVKMainWnd::ShowTabs(UINT selectedBitmap, const tagBox& selected, UINT otherBitmap, const tagBox& other) {
+    DrawSkinBitmap(selectedBitmap, selected);
+    RestoreSkinRect(other);
+    DrawSkinBitmap(otherBitmap, other);
+    InvalidateBox(boxes::kTabs, FALSE);
+}
+
 void CDVKMainWnd::SetCanvasFont(const std::string& face, int points, BOOL underline, COLORREF colour, int weight) {
     canvas_.SetFont(face, points, underline, colour, weight);
 }
@@ -261,19 +269,13 @@ BOOL CDVKMainWnd::IsDragPoint(POINT) const { return FALSE; }  // the caption str
 void CDVKMainWnd::OnLButtonDown(POINT point) {
     if (currentPage_ == 0 && PtInBox(point, boxes::kMaterialTab)) {
         currentPage_ = 1;
-        DrawSkinBitmap(IDB_TAB_MATERIAL_SELECTED, 199, 18, 100, kSkinTabHeight);
-        RestoreSkinRect(RECT{299, 18, 399, 98});
-        DrawSkinBitmap(IDB_TAB_COURSE_NORMAL, 299, 18, 100, kSkinTabHeight);
-        InvalidateBox(boxes::kTabs, FALSE);
+        ShowTabs(IDB_TAB_MATERIAL_SELECTED, boxes::kMaterialTab, IDB_TAB_COURSE_NORMAL, boxes::kCourseTab);
         CreateMaterialPage();
         return;
     }
     if (currentPage_ == 1 && PtInBox(point, boxes::kCourseTab)) {
         currentPage_ = 0;
-        DrawSkinBitmap(IDB_TAB_COURSE_SELECTED, 299, 18, 100, kSkinTabHeight);
-        RestoreSkinRect(RECT{199, 18, 299, 98});
-        DrawSkinBitmap(IDB_TAB_MATERIAL_NORMAL, 199, 18, 100, kSkinTabHeight);
-        InvalidateBox(boxes::kTabs, FALSE);
+        ShowTabs(IDB_TAB_COURSE_SELECTED, boxes::kCourseTab, IDB_TAB_MATERIAL_NORMAL, boxes::kMaterialTab);
         CreateCoursePage();
         return;
     }
@@ -402,7 +404,7 @@ BOOL CDVKMainWnd::OnCommand(UINT id, UINT code, HWND control) {
     default:
         break;
     }
-    if (id >= 102 && id <= 109 && OnTrayCommand(id)) return TRUE;
+    if (OnTrayCommand(id)) return TRUE;
     return CStandardDialog::OnCommand(id, code, control);
 }
 

@@ -81,10 +81,15 @@ public:
     // --- layout and canvas
     BOOL DrawSkinBitmap(UINT id, int x, int y, int width, int height, int sourceX = 0, int sourceY = 0);
     void RestoreSkinRect(const RECT& rect);
+    // The same, filling a hot box of the layout.
+    BOOL DrawSkinBitmap(UINT id, const tagBox& box);
+    void RestoreSkinRect(const tagBox& box);
     void SetCanvasFont(const std::string& face, int points, BOOL underline, COLORREF colour, int weight);
     static RECT GetPageRect() { return main_wnd_boxes::kPageRect; }
     void CreateMaterialPage();
     void CreateCoursePage();
+    // Draws the chosen tab selected and the other one plain, from the skin.
+    void ShowTabs(UINT selectedBitmap, const tagBox& selected, UINT otherBitmap, const tagBox& other);
     void InvalidateBox(const tagBox& box, BOOL erase);
     void SetTitle();
     int GetCurrentPage() const { return currentPage_; }
@@ -92,7 +97,6 @@ public:
     // The download list, once it was asked for.
     CUDownloadDlgProxy* GetDownloadList() const;
     CUCourseWebDlg* GetCoursePage() const { return coursePage_.get(); }
-    const CSkinCanvas& GetCanvas() const { return canvas_; }
 
     // --- timers: every timer the window arms, with its period, while armed
     const std::map<UINT_PTR, UINT>& GetArmedTimers() const { return armedTimers_; }
@@ -103,7 +107,6 @@ public:
     void SetUserRecord(const tagUserAccount& account);
     void SwitchUser();
     BOOL IsLoggedIn() const { return loggedIn_; }
-    BOOL IsLoginBusy() const { return loginBusy_; }
     void SendHeartbeat(const std::string& token, const std::string& account);
     void OnHeartbeatReply(const tagAsyncReply& reply);
     void Logout(const std::string& token);
@@ -136,7 +139,6 @@ public:
     LRESULT OnProgramUninstalled(int code);
     void ResetPageStatuses(int code, const std::vector<std::string>& ids);
     void ResetPageStatusesOfProgram(int code);
-    void LaunchPending();
     BOOL IsProgramInstalled(int code) const;
     std::string GetProgramPath(int code) const;
 
@@ -234,7 +236,6 @@ private:
     std::unique_ptr<CUDownloadDlgProxy> downloadList_;
     // The updater hand-off: its pipe and watch live with the window.
     std::unique_ptr<CUpdateMgr> updateMgr_;
-    std::vector<int> pendingLaunches_;
     BOOL loginBusy_ = FALSE;
     CPngButton pointsIcon_, worksIcon_, materialsIcon_, coursesIcon_;
     CLabel versionLabel_, nicknameLabel_, pointsCaption_, pointsLabel_, worksLabel_, materialsLabel_, coursesLabel_;

@@ -127,8 +127,3 @@ void CDVKMainWnd::ResetPageStatusesOfProgram(int code) {
     CMaterialNagWebDlg* page = materialPage_->GetMaterialPage();
     if (page && ::IsWindow(page->m_hWnd)) page->ResetStatusesOfList(code);
 }
-
-void CDVKMainWnd::LaunchPending() {
-    for (int code : pendingLaunches_) LaunchSoftware(code);
-    pendingLaunches_.clear();
-}

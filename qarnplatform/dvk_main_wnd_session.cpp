@@ -10,6 +10,7 @@
 #include "head_picture.h"
 #include "interface.h"
 #include "loginexdlg.h"
+#include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
 #include "mbcs_text.h"
 #include "private_messages.h"
@@ -18,8 +19,6 @@
 #include "umessageboxex.h"
 
 namespace {
-
-const tagBox kSwitchUserImage = {174, 102, 20, 20};
 
 class CLoginDialog : public IMainLoginDialog {
 public:
@@ -153,12 +152,7 @@ void CDVKMainWnd::OnAskRelogin() {
 }
 
 void CDVKMainWnd::Logout(const std::string& token) {
-    // Only an account that is one plain folder has a cache folder of its
-    // own; anything else could name the users' folder or a root.
-    if (IsPlainFolderName(user_.account)) {
-        const std::string folder = CUserInfoOperate::GetUserInfoFolder(user_.account);
-        if (!folder.empty() && FileExists(folder)) DeletePath(folder);
-    }
+    ForgetUserInfo(user_.account);
     SendRequest("Dvk_Logout", "LOGOUT", CInterface::PackParams({token}, 1));
 }
 
@@ -189,7 +183,7 @@ void CDVKMainWnd::RefreshUserDisplay() {
             headPicture_.LoadFromResource(IDR_JPG_DEFAULT_HEAD, "JPG");
         }
     }
-    RestoreSkinRect(RECT{4, 72, 194, 220});
+    RestoreSkinRect(main_wnd_boxes::kUserPanel);
 
     if (!nicknameLabel_.m_hWnd) nicknameLabel_.SubclassDlgItem(IDC_MW_NICKNAME, this);
     nicknameLabel_.SetFontName("宋体").SetFontSize(13).SetTextColor(RGB(255, 255, 255)).SetFontBold(TRUE);
@@ -224,11 +218,11 @@ void CDVKMainWnd::RefreshUserDisplay() {
     if (loggedIn_) {
         sessionToken_ = CTokenMgr::LoadToken(user_.account);
         loginShown_ = TRUE;
-        DrawSkinBitmap(IDB_SWITCH_USER, kSwitchUserImage.x, kSwitchUserImage.y, 20, 20);
+        DrawSkinBitmap(IDB_SWITCH_USER, main_wnd_boxes::kSwitchUser);
     } else {
         sessionToken_.clear();
         loginShown_ = FALSE;
-        DrawSkinBitmap(IDB_MW_LOGIN, 83, 106, 110, 38);
+        DrawSkinBitmap(IDB_MW_LOGIN, main_wnd_boxes::kLoginButton);
     }
     EnableCountButtons();
     InvalidateBox(main_wnd_boxes::kUserPanel, TRUE);

@@ -1,7 +1,6 @@
 // What the main window hands to its tray icon and menu, its exit and close
 // decision, the settings dialog, and its answers to the pages' points and
 // usage-count requests and the installation notices.
-#include <cstdio>
 #include <memory>
 
 #include "dvk_main_wnd.h"
@@ -13,12 +12,11 @@
 #include "main_wnd_ids.h"
 #include "main_wnd_tray.h"
 #include "page_requests.h"
-#include "program_strings.h"
+#include "window/wnd.h"
 #include "resource.h"
 #include "window/shell_open.h"
 #include "umessageboxex.h"
 #include "user_set_dlg.h"
-#include "version_info.h"
 
 CMainWndTray& CDVKMainWnd::Tray() {
     if (!tray_) {
@@ -132,7 +130,7 @@ LRESULT CDVKMainWnd::OnInstallNotice(WPARAM code, LPARAM) { return Tray().OnInst
 
 LRESULT CDVKMainWnd::OnShowDownloadList() {
     if (!loggedIn_) {
-        AskUser(LoadProgramString(IDS_LOGIN_FIRST), kMessageBoxOk);
+        AskUser(LoadResourceString(IDS_LOGIN_FIRST), kMessageBoxOk);
         return 0;
     }
     if (!downloadList_) {
@@ -172,13 +170,7 @@ void CDVKMainWnd::OnSysCommand(WPARAM command, LPARAM lParam) {
 }
 
 void CDVKMainWnd::InitVersionLabel() {
-    VersionInfoStrings version;
-    GetOwnVersionInfo(&version);
-    const std::string pattern = LoadProgramString(IDS_VERSION_LABEL);
-    std::string text(pattern.size() + version.fileVersion.size() + 8, '\0');
-    int length = std::snprintf(&text[0], text.size(), pattern.c_str(), version.fileVersion.c_str());
-    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
-
+    const std::string text = OwnVersionLabel();
     versionLabel_.SubclassDlgItem(IDC_MW_VERSION, this);
     // A click arrives as command 1077: the update check.
     versionLabel_.SetLink(TRUE, TRUE).SetText(text).SetTransparent(TRUE).SetFontName("宋体").SetFontSize(10);

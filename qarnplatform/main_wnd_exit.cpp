@@ -5,7 +5,9 @@
 #include <atomic>
 #include <cstdio>
 
+#include "account_name.h"
 #include "crypt_ini.h"
+#include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
 #include "main_wnd_tray.h"
@@ -15,6 +17,7 @@
 #include "uexitdlg.h"
 #include "umessageboxex.h"
 #include "user_info.h"
+#include "window/wnd.h"
 
 namespace {
 
@@ -71,8 +74,14 @@ std::string ReadUserSetting(const std::string& account, const char* section, con
 
 }  // namespace
 
+void ForgetUserInfo(const std::string& account) {
+    if (!IsPlainFolderName(account)) return;
+    const std::string folder = CUserInfoOperate::GetUserInfoFolder(account);
+    if (!folder.empty() && ::GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) DeletePath(folder);
+}
+
 BOOL LogoutAndWait(const std::string& account, const std::string& token, DWORD timeoutMs) {
-    CInterface::DeleteFolderTree(CUserInfoOperate::GetUserInfoFolder(account));
+    ForgetUserInfo(account);
     auto job = std::make_shared<LogoutJob>();
     if (!job->done) return FALSE;
     job->url = CInterface::GetConfigValue("LOGOUT", "LOGOUT");
@@ -115,7 +124,7 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
         if (clearAccount) {
             int answer = -1;
             clearQuestionShown_ = true;
-            CUMessageBoxEXProxy question(LoadProgramString(IDS_CLEAR_QUESTION), &answer, kMessageBoxOkCancel,
+            CUMessageBoxEXProxy question(LoadResourceString(IDS_CLEAR_QUESTION), &answer, kMessageBoxOkCancel,
                                          mainWindow_);
             question.DoModal();
             clearQuestionShown_ = false;

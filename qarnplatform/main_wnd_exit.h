@@ -25,6 +25,11 @@ struct ExitSessionState {
     std::string token;    // the session token
 };
 
+// Deletes the account's cached user information. Only an account that is
+// one plain folder name has a cache folder of its own; anything else could
+// name the users' folder or a root, and nothing is deleted.
+void ForgetUserInfo(const std::string& account);
+
 // Forgets the account's cached user information, sends "Dvk_Logout" with
 // the token and waits for the reply at most timeoutMs, dispatching this
 // thread's messages meanwhile. TRUE when the platform answered in time.

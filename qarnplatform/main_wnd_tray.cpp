@@ -25,7 +25,7 @@ BOOL CMainWndTray::AddIcon() {
         programIcon_ = static_cast<HICON>(::LoadImageA(ResourceModule(), MAKEINTRESOURCEA(IDI_DRAVIK), IMAGE_ICON,
                                                        16, 16, LR_SHARED));
     }
-    return icon_.Add(content_, WM_TRAY_NOTIFY, programIcon_, LoadProgramString(IDS_BRAND_NAME));
+    return icon_.Add(content_, WM_TRAY_NOTIFY, programIcon_, LoadResourceString(IDS_BRAND_NAME));
 }
 
 LRESULT CMainWndTray::OnTrayNotify(WPARAM, LPARAM mouseMessage) {
@@ -58,7 +58,7 @@ void CMainWndTray::OpenMenu() {
 }
 
 LRESULT CMainWndTray::OnInstallNotice(WPARAM code) {
-    icon_.ShowBalloon(LoadProgramString(IDS_NOTICE_TITLE), LoadProgramString(InstallNoticeStringId(code)));
+    icon_.ShowBalloon(LoadResourceString(IDS_NOTICE_TITLE), LoadResourceString(InstallNoticeStringId(code)));
     return 0;
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "program_strings.h"
+#include "window/wnd.h"
 #include "resource.h"
 #include "umessageboxex.h"
 
@@ -15,10 +15,10 @@ int Ask(const std::string& text, int buttons) {
     return result;
 }
 
-void Tell(UINT stringId) { Ask(LoadProgramString(stringId), kMessageBoxOk); }
+void Tell(UINT stringId) { Ask(LoadResourceString(stringId), kMessageBoxOk); }
 
 std::string WithNumber(UINT stringId, int number) {
-    const std::string pattern = LoadProgramString(stringId);
+    const std::string pattern = LoadResourceString(stringId);
     std::string text(pattern.size() + 16, '\0');
     int length = std::snprintf(&text[0], text.size(), pattern.c_str(), number);
     text.resize(length > 0 ? static_cast<size_t>(length) : 0);

@@ -10,7 +10,7 @@ HICON LoadProgramIcon(UINT iconId) {
 void BuildTrayMenu(CUCustomMenu* menu, const TrayMenuState& state, const TrayIconLoader& loadIcon) {
     if (!menu || !menu->CreatePopupMenu()) return;
     auto add = [&](UINT command, UINT text, UINT icon) {
-        menu->AppendItem(0, new CUCustomMenuText(command, LoadProgramString(text), icon ? loadIcon(icon) : nullptr));
+        menu->AppendItem(0, new CUCustomMenuText(command, LoadResourceString(text), icon ? loadIcon(icon) : nullptr));
     };
     add(kTrayCmdShowMain, IDS_TRAY_SHOW_MAIN, 0);
     add(kTrayCmdVisitPlatform, IDS_TRAY_VISIT_PLATFORM, 0);

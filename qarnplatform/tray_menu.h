@@ -8,7 +8,6 @@
 #include <functional>
 #include <string>
 
-#include "program_strings.h"
 #include "ucustommenu.h"
 
 enum TrayCommand : UINT {

@@ -3,6 +3,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "handoff_texts.h"
 #include "interface.h"
@@ -40,6 +41,14 @@ bool FileExists(const std::string& path) {
 }
 
 }  // namespace
+
+std::string OwnVersionLabel() {
+    const std::string version = OwnFileVersion();
+    std::string text(std::strlen(kTextVersionFormat) + version.size() + 1, '\0');
+    const int length = std::snprintf(&text[0], text.size(), kTextVersionFormat, version.c_str());
+    text.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return text;
+}
 
 std::string ReadStartType(const std::string& xmlText) {
     CXmlDocument document;
@@ -210,9 +219,7 @@ std::string CUpdateMgr::OnWatchTimer(HWND window) {
     if (!IsUpdaterRunning()) {
         if (window) KillTimer(window, TIMER_UPDATER_WATCH);
         StopUpdaterPipe();
-        char label[512];
-        snprintf(label, sizeof label, kTextVersionFormat, OwnFileVersion().c_str());
-        return label;
+        return OwnVersionLabel();
     }
     std::string text = GetUpdateStatusText();
     if (text.empty() || text.back() == '.') return text;

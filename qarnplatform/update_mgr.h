@@ -96,5 +96,8 @@ private:
     CUpdaterMessageBuffer received_;
 };
 
+// "版本：" and this program's file version: the version label's text.
+std::string OwnVersionLabel();
+
 // The text of the element "starttype" of the pending-install file, or empty.
 std::string ReadStartType(const std::string& xmlText);

@@ -21,8 +21,6 @@ tagPipeMessage ReadPipeMessage(const std::string& received);
 // thread and the window's thread under one lock.
 class CUpdaterMessageBuffer {
 public:
-    static constexpr size_t kCapacity = 1023;
-
     CUpdaterMessageBuffer();
     ~CUpdaterMessageBuffer();
     CUpdaterMessageBuffer(const CUpdaterMessageBuffer&) = delete;

@@ -7,10 +7,11 @@
 #include "file_utils.h"
 #include "interface.h"
 #include "pathhelper.h"
+#include "process_utils.h"
 #include "private_messages.h"
 #include "resource.h"
 #include "skin_button.h"
-#include "program_strings.h"
+#include "window/wnd.h"
 #include "umessageboxex.h"
 #include "user_setting_defaults.h"
 #include "window/memory_dc.h"
@@ -39,26 +40,14 @@ private:
 
 void ShowBox(UINT stringId) {
     int result = kResultOk;
-    CUMessageBoxEXProxy box(LoadProgramString(stringId), &result, kMessageBoxOk);
+    CUMessageBoxEXProxy box(LoadResourceString(stringId), &result, kMessageBoxOk);
     box.DoModal();
 }
 
-void PumpFor(DWORD milliseconds) {
-    const ULONGLONG end = ::GetTickCount64() + milliseconds;
-    for (;;) {
-        const ULONGLONG now = ::GetTickCount64();
-        if (now >= end) return;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(msg.wParam));
-                return;
-            }
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
+// A quit already queued for this thread's loop (left there, not taken).
+bool IsQuitPending() {
+    MSG msg;
+    return ::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) != FALSE;
 }
 
 }  // namespace
@@ -77,8 +66,9 @@ BOOL WaitForAutostartValue(const AutostartProbe& probe, bool present, DWORD time
     const ULONGLONG end = ::GetTickCount64() + timeoutMs;
     for (;;) {
         if (probe() == present) return TRUE;
-        if (::GetTickCount64() >= end) return FALSE;
-        PumpFor(50);
+        // The program is ending: waiting on would only spin to the bound.
+        if (::GetTickCount64() >= end || IsQuitPending()) return FALSE;
+        WaitPumpingMessages(50);
     }
 }
 
@@ -208,12 +198,13 @@ void CUserSetDlg::ApplySettings() {
         if (!switched) flags.autoOpen = static_cast<uint8_t>(stored);
     }
     EnsureFolderExists(common::pathhelper::GetSettingMainFolder());
-    config_.Write();
+    // A failed write has shown its own box already: no success after it.
+    const BOOL written = config_.Write();
     if (!switched) {
         autoOpen_.SetCheck(stored);
         autoOpen_.Invalidate();
         ShowBox(IDS_SETTING_FAILED);
-    } else {
+    } else if (written) {
         ShowBox(IDS_SETTING_DONE);
     }
 }
@@ -298,27 +289,10 @@ void CUserSetDlg::PaintBackground(HDC dc) {
 }
 
 LRESULT CUserSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    auto paint = [](CDialog* self, HDC dc) { static_cast<CUserSetDlg*>(self)->PaintBackground(dc); };
+    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        PaintBackground(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        PaintBackground(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_CTLCOLORDLG:
-    case WM_CTLCOLORSTATIC:
-    case WM_CTLCOLORBTN: {
-        LRESULT result = 0;
-        if (ReflectToChild(message, wParam, lParam, &result)) return result;
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
-    }
     case WM_USERSET_REFRESH: {
         RECT area = {210, 90, 230, 136};
         ::InvalidateRect(m_hWnd, &area, FALSE);

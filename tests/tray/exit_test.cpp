@@ -241,6 +241,21 @@ TEST_F(ExitRoad, LogOutAndWaitAnswersWhetherThePlatformAnswered) {
     EXPECT_FALSE(LogoutAndWait("alice", member.token, 3000));  // nobody there: it ends, unanswered
 }
 
+TEST_F(ExitRoad, OnlyAPlainAccountsUserInfoIsForgotten) {
+    Member("0", "1");
+    // ".." would name the users' folder's parent: its "UserInfo" stays.
+    const std::string outside = CUserInfoOperate::GetUserInfoFolder("..");
+    ::CreateDirectoryA(outside.c_str(), nullptr);
+    ASSERT_TRUE(FileExists(outside));
+    ForgetUserInfo("..");
+    EXPECT_TRUE(FileExists(outside));
+    ::RemoveDirectoryA(outside.c_str());
+    ForgetUserInfo("alice");
+    EXPECT_FALSE(PictureExists());
+    EXPECT_FALSE(FileExists(CUserInfoOperate::GetUserInfoFolder("alice")));
+    EXPECT_TRUE(UserFolderExists());
+}
+
 // --- The close button.
 class CloseButton : public ExitRoad {
 protected:

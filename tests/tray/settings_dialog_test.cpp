@@ -205,6 +205,15 @@ TEST_F(SettingsDialog, ARefusedChangeIsTriedAgainOnTheNextApply) {
     EXPECT_TRUE(agent_.runKey);
 }
 
+TEST_F(SettingsDialog, AFailedWriteIsNotReportedAsSuccess) {
+    // A folder where SoftSetting.ini belongs: no value can be written there.
+    ::CreateDirectoryA(common::pathhelper::GetSettingMainFolder().c_str(), nullptr);
+    ASSERT_TRUE(::CreateDirectoryA(common::pathhelper::GetSettingSoftSetPath().c_str(), nullptr));
+    ASSERT_TRUE(Run({Click(IDC_USERSET_UPDATE_NOTIFY), Click(IDC_USERSET_APPLY), Click(IDCANCEL)}));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"用户设置写入文档时失败！！"});
+    ::RemoveDirectoryA(common::pathhelper::GetSettingSoftSetPath().c_str());
+}
+
 TEST_F(SettingsDialog, UntickingRememberUnticksAndDisablesAutoLogin) {
     CCryptIniOperate ini;
     ini.SetFilePath(common::pathhelper::GetUserSettingPath("alice"));
@@ -274,6 +283,16 @@ TEST(AutostartValue, WaitingEndsWhenTheValueSaysSoOrAfterTheBound) {
     const ULONGLONG start = ::GetTickCount64();
     EXPECT_FALSE(WaitForAutostartValue([] { return false; }, true, 200));
     EXPECT_LT(::GetTickCount64() - start, 1000u);
+}
+
+TEST(AutostartValue, AQueuedQuitEndsTheWaitAndStaysForTheThreadsLoop) {
+    ::PostQuitMessage(3);
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_FALSE(WaitForAutostartValue([] { return false; }, true, 5000));
+    EXPECT_LT(::GetTickCount64() - start, 2000u);
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
 }
 
 }  // namespace
