@@ -270,14 +270,7 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
     row.SetStatus(kMtStatusNotInstalled);
     if (found) *found = false;
     if (!IsValidMaterialId(id)) return row;
-    CMtDlTabArray rows;
-    CMtDbDlTabHelper().SelectById(rows, id);
-    for (const CMtDlTabStruct& candidate : rows) {
-        if (candidate.GetId() == id) {
-            if (found) *found = true;
-            return candidate;
-        }
-    }
+    if (CMtDbDlTabHelper().SelectOneById(id, &row) && found) *found = true;
     return row;
 }
 

@@ -31,17 +31,7 @@ std::string Decipher(const std::string& hex) {
 
 // The row of the id as the table holds it now; false when there is none.
 bool ReadRow(const std::string& id, CMtDlTabStruct* row) {
-    if (!IsValidMaterialId(id)) return false;
-    CMtDlTabArray rows;
-    CMtDbDlTabHelper helper;
-    if (!helper.SelectById(rows, id)) return false;
-    for (const CMtDlTabStruct& candidate : rows) {
-        if (candidate.GetId() == id) {
-            *row = candidate;
-            return true;
-        }
-    }
-    return false;
+    return IsValidMaterialId(id) && CMtDbDlTabHelper().SelectOneById(id, row);
 }
 
 tagDownloadRowRecord RecordOf(const CMtDlTabStruct& row) {
