@@ -56,45 +56,12 @@ DWORD WINAPI QueryThreadProc(LPVOID parameter) {
 
 HWND GetMaterialPageWindow() { return g_materialPageWnd; }
 
-namespace {
-
-class ProgramDownloads : public IMaterialDownloads {
-public:
-    BOOL AddDownload(const std::string& id, const std::string& request) override {
-        return manager_.AddDownload(id, request);
-    }
-    void CancelDownload(const std::string& id) override { manager_.CancelDownload(id); }
-    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
-    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
-
-private:
-    CMaterialInetManager manager_;
-};
-
-class ProgramInstalls : public IMaterialInstalls {
-public:
-    void SetOwnerPage(HWND page) override { manager_.SetOwnerPage(page); }
-    void SetMainWindow(HWND main) override { manager_.SetMainWindow(main); }
-    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
-    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
-    int AddInstallTask(const std::string& id, const std::string& type) override {
-        return manager_.AddInstallTask(id, type);
-    }
-    int NotifyStatus(const std::string& id, int event) override { return manager_.NotifyStatus(id, event); }
-    void QueueUninstall(const std::string& id) override { manager_.QueueUninstall(id); }
-
-private:
-    CMaterialSetupManager manager_;
-};
-
-}  // namespace
-
 std::unique_ptr<IMaterialDownloads> MakeProgramDownloads() {
-    return std::unique_ptr<IMaterialDownloads>(new ProgramDownloads());
+    return std::unique_ptr<IMaterialDownloads>(new CMaterialInetManager());
 }
 
 std::unique_ptr<IMaterialInstalls> MakeProgramInstalls() {
-    return std::unique_ptr<IMaterialInstalls>(new ProgramInstalls());
+    return std::unique_ptr<IMaterialInstalls>(new CMaterialSetupManager());
 }
 
 struct CMaterialNagWebDlg::QueryThreads {
