@@ -47,11 +47,7 @@ public:
     // Appends the item unless its id is queued already. The count after the
     // addition, or 0 when refused.
     int Add(const CMtDlParam& item);
-    int Find(const std::string& id, CMtDlParam& out) const;
-    BOOL GetAt(CMtDlParam& out, int index) const;
-    void RemoveAt(int index);
     int GetCount() const;
-    void SetStateAt(int state, int index);
 
     // Copies the head out and marks it as being downloaded; a cancel of an
     // earlier download is forgotten. FALSE when the queue is empty.
@@ -133,7 +129,6 @@ private:
     std::atomic<bool> stop_{false};
     HANDLE wake_ = nullptr;
     CNotifyWindowList windows_;
-    HANDLE ended_ = nullptr;
     DWORD timeoutMs_ = kDefaultTimeoutMs;
     DWORD readChunk_ = kDefaultReadChunk;
     CWorkerThread thread_;
