@@ -24,12 +24,12 @@ std::string Format(const char* pattern, double a) {
     return text;
 }
 
-std::string Decipher(const std::string& hex) {
+}  // namespace
+
+std::string CDownloadListItems::DecipherColumn(const std::string& hex) {
     std::string plain;
     return DesDecryptText(hex, &plain) > 0 ? plain : std::string();
 }
-
-}  // namespace
 
 DownloadProgressLook CDownloadListItems::FormatProgress(long long received, long long total) {
     DownloadProgressLook look;
@@ -99,7 +99,7 @@ void CDownloadListItems::Rebuild(const CMtDlTabArray& rows) {
         item.name = row.GetName();
         item.thumbnail = ThumbnailPath(item.id, item.name);
         item.date = row.GetDate();
-        item.url = Decipher(row.GetUrl());
+        item.url = DecipherColumn(row.GetUrl());
         item.score = row.GetScore();
         item.status = row.GetStatus();
         AddFront(item);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "des_cipher.h"
 #include "material_managers.h"
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
@@ -24,11 +23,6 @@ HWND (*g_pageWindowSource)() = nullptr;
 // When the progress display last changed, program-wide.
 DWORD g_progressShownAt = 0;
 
-std::string Decipher(const std::string& hex) {
-    std::string plain;
-    return DesDecryptText(hex, &plain) > 0 ? plain : std::string();
-}
-
 // The row of the id as the table holds it now; false when there is none.
 bool ReadRow(const std::string& id, CMtDlTabStruct* row) {
     return IsValidMaterialId(id) && CMtDbDlTabHelper().SelectOneById(id, row);
@@ -38,8 +32,8 @@ tagDownloadRowRecord RecordOf(const CMtDlTabStruct& row) {
     tagDownloadRowRecord record;
     record.id = row.GetId();
     record.type = row.GetType();
-    record.url = Decipher(row.GetUrl());
-    record.score = Decipher(row.GetScore());
+    record.url = CDownloadListItems::DecipherColumn(row.GetUrl());
+    record.score = CDownloadListItems::DecipherColumn(row.GetScore());
     return record;
 }
 
