@@ -96,10 +96,9 @@ CMaterialNagWebDlg::CMaterialNagWebDlg(HWND parent, std::unique_ptr<IMaterialDow
 
 CMaterialNagWebDlg::~CMaterialNagWebDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    *queries_->stop = true;
-    WaitForQueries(kQueryStopWaitMs);
-    // A query still running after the wait holds only its own copies; its
-    // answer finds no window.
+    // WM_DESTROY has stopped the status queries and waited for them (none
+    // starts without the window). One still running after that wait holds
+    // only its own copies; its answer finds no window.
     for (HANDLE thread : queries_->running) ::CloseHandle(thread);
     queries_->running.clear();
 }
