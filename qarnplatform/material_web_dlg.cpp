@@ -241,8 +241,8 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
 }
 
 LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
-    // Without the main window nobody takes the points: no download.
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    // Without the main window nobody takes the points: SendPageRequest
+    // refuses, and there is no download.
     tagPayPointsRequest request;
     request.id = id;
     request.kind = "material";
@@ -251,7 +251,6 @@ LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::s
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
     tagUsageCountRequest request;
     request.id = serial;
     request.action = "download";
