@@ -698,22 +698,7 @@ BOOL CUDownloadDlg::OnCommand(UINT id, UINT code, HWND control) {
 void CUDownloadDlg::OnTaskEvent(WPARAM wParam, LPARAM lParam) {
     const int code = TaskEventCode(wParam);
     CDownloadListItems& items = listBox_.Items();
-    std::string id;
-    switch (code) {
-    case kEventDownloadQueued:
-    case kEventDownloadStarted:
-        id = reinterpret_cast<const tagDlBeginParam*>(lParam)->id;
-        break;
-    case kEventDownloadProgress:
-        id = reinterpret_cast<const tagDlStepParam*>(lParam)->id;
-        break;
-    case kEventDownloaded:
-        id = reinterpret_cast<const tagDlFinishParam*>(lParam)->id;
-        break;
-    default:
-        id = *TaskEventId(lParam);
-        break;
-    }
+    const std::string id = TaskEventMaterialId(code, lParam);
     const bool known = items.Find(id) != nullptr;
     if (!items.OnTaskEvent(code, lParam)) return;
     CUDownloadUnit* row = listBox_.RowOf(id);
