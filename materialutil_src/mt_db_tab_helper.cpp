@@ -366,14 +366,25 @@ std::string CMtDbDlTabHelper::SelectWithParam(const CMtDbDlSelectParam&) const {
     return SelectAllSql() + " where Id=?1";
 }
 
+BOOL CMtDbDlTabHelper::QueryExactId(CMtDlTabArray& records, const std::string& id) {
+    return QueryRecords(records, SelectWithParam(CMtDbDlSelectParam(id)),
+                        [&id](CppSQLite3Statement& s) { s.BindText(1, id.c_str()); });
+}
+
+BOOL CMtDbDlTabHelper::SelectOneById(const std::string& id, CMtDlTabStruct* row, bool* failed) {
+    CMtDlTabArray found;
+    const BOOL read = QueryExactId(found, id);
+    if (failed) *failed = !read;
+    if (!read || found.empty()) return FALSE;
+    if (row) *row = found.front();
+    return TRUE;
+}
+
 BOOL CMtDbDlTabHelper::RefreshRecords(CMtDlTabArray& records) {
     BOOL allRead = TRUE;
     for (CMtDlTabStruct& record : records) {
-        CMtDbDlSelectParam param(record.GetId());
         CMtDlTabArray found;
-        const std::string& id = param.GetId();
-        if (!QueryRecords(found, SelectWithParam(param),
-                          [&id](CppSQLite3Statement& s) { s.BindText(1, id.c_str()); })) {
+        if (!QueryExactId(found, record.GetId())) {
             allRead = FALSE;
             continue;
         }

@@ -65,6 +65,10 @@ public:
     BOOL SelectByTypeAndStatus(CMtDlTabArray& records, int typeCode, int status);
     // Rows whose Id begins with the text.
     BOOL SelectById(CMtDlTabArray& records, const std::string& idPrefix);
+    // The row whose Id is exactly the id (another id may begin with it).
+    // FALSE when there is none or the query failed; *failed, when given,
+    // tells the two apart.
+    BOOL SelectOneById(const std::string& id, CMtDlTabStruct* row, bool* failed = nullptr);
     // The select of the row whose Id equals the parameter's id; the id is
     // bound as its one parameter.
     std::string SelectWithParam(const CMtDbDlSelectParam& param) const;
@@ -86,6 +90,7 @@ private:
     void CreateTableIfMissing(CppSQLite3DB& db);
     std::string SelectAllSql() const;
     BOOL QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind);
+    BOOL QueryExactId(CMtDlTabArray& records, const std::string& id);
     BOOL ExecDml(const std::string& sql, const Binder& bind);
     // Update of one column, or insert of the record when its row is missing,
     // as one transaction.

@@ -130,13 +130,7 @@ bool ChooseMaterialId(const std::string& id, const std::string& guid, std::strin
 }
 
 bool IsRecorded(const std::string& id, bool& failed) {
-    CMtDbDlTabHelper db;
-    CMtDlTabArray rows;
-    failed = !db.SelectById(rows, id);
-    for (const CMtDlTabStruct& row : rows) {
-        if (row.GetId() == id) return true;  // the exact id: another id may begin with this one
-    }
-    return false;
+    return CMtDbDlTabHelper().SelectOneById(id, nullptr, &failed) != FALSE;
 }
 
 std::string EncipheredScore(const std::string& score) {

@@ -30,8 +30,8 @@ std::vector<CUlDHtmlDialog::PageMethod> CUCourseNagWwbDlg::GetPageMethods() {
 
 LRESULT CUCourseNagWwbDlg::RequestPayPoints(const std::string& id, const std::string& points) {
     if (points == "0") return 0;
-    // Without the main window nobody takes the points: the tutorial stays shut.
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    // Without the main window nobody takes the points: SendPageRequest
+    // refuses, and the tutorial stays shut.
     tagPayPointsRequest request;
     request.id = id;
     request.kind = "course";

@@ -44,12 +44,6 @@ void CDetailContainerDlg::CreateContentPage() {
     AdoptContentPage(std::move(page));
 }
 
-LRESULT CDetailContainerDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = CUlWebCtDlg::WindowProc(message, wParam, lParam);
-    if (message == WM_CONTENT_PAGE_EVENT && wParam == kPageDocumentComplete) OnContentNavigated();
-    return result;
-}
-
 CMaterialDetailDlg::CMaterialDetailDlg(HWND parent)
     : CDetailContainerDlg(IDD_MATERIAL_DETAIL_CONTAINER, parent, false) {}
 

@@ -40,9 +40,6 @@ protected:
     // The page gets the container's address.
     void CreateContentPage() override;
     void OnContentNavigated() override;
-    // The title again once the document is complete: a browser often knows
-    // it only then.
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     std::string url_;

@@ -24,12 +24,12 @@ std::string Format(const char* pattern, double a) {
     return text;
 }
 
-std::string Decipher(const std::string& hex) {
+}  // namespace
+
+std::string CDownloadListItems::DecipherColumn(const std::string& hex) {
     std::string plain;
     return DesDecryptText(hex, &plain) > 0 ? plain : std::string();
 }
-
-}  // namespace
 
 DownloadProgressLook CDownloadListItems::FormatProgress(long long received, long long total) {
     DownloadProgressLook look;
@@ -99,7 +99,7 @@ void CDownloadListItems::Rebuild(const CMtDlTabArray& rows) {
         item.name = row.GetName();
         item.thumbnail = ThumbnailPath(item.id, item.name);
         item.date = row.GetDate();
-        item.url = Decipher(row.GetUrl());
+        item.url = DecipherColumn(row.GetUrl());
         item.score = row.GetScore();
         item.status = row.GetStatus();
         AddFront(item);
@@ -139,27 +139,27 @@ bool CDownloadListItems::IsVisible(const std::string& id) {
 
 bool CDownloadListItems::OnTaskEvent(int code, LPARAM record) {
     if (!record) return false;
+    __internal_data_st* item = Find(TaskEventMaterialId(code, record));
     switch (code) {
     case kEventDownloadQueued:
     case kEventDownloadStarted: {
         const auto& begin = *reinterpret_cast<const tagDlBeginParam*>(record);
         int status = code == kEventDownloadQueued ? kMtStatusWaiting : kMtStatusDownloading;
-        if (__internal_data_st* item = Find(begin.id)) {
+        if (item) {
             item->name = begin.name;
             item->status = status;
             return true;
         }
-        __internal_data_st item;
-        item.id = begin.id;
-        item.name = begin.name;
-        item.status = status;
-        AddFront(item);
+        __internal_data_st added;
+        added.id = begin.id;
+        added.name = begin.name;
+        added.status = status;
+        AddFront(added);
         ScrollTo(0);
         return true;
     }
     case kEventDownloadProgress: {
         const auto& step = *reinterpret_cast<const tagDlStepParam*>(record);
-        __internal_data_st* item = Find(step.id);
         if (!item) return false;
         item->received = step.received;
         item->total = step.total;
@@ -168,7 +168,6 @@ bool CDownloadListItems::OnTaskEvent(int code, LPARAM record) {
     }
     case kEventDownloaded: {
         const auto& finish = *reinterpret_cast<const tagDlFinishParam*>(record);
-        __internal_data_st* item = Find(finish.id);
         if (!item) return false;
         item->status = kMtStatusNotInstalled;
         item->date = finish.date;
@@ -179,7 +178,6 @@ bool CDownloadListItems::OnTaskEvent(int code, LPARAM record) {
     default:
         break;
     }
-    __internal_data_st* item = Find(*TaskEventId(record));
     if (!item) return false;
     switch (code) {
     case kEventDownloadCancelled:

@@ -56,6 +56,9 @@ public:
     // <download folder of the id>\<name>.jpg, or "" when the id is not a
     // material id or the name not a plain name stem.
     static std::string ThumbnailPath(const std::string& id, const std::string& name);
+    // A column the table holds enciphered (Url, Score) as plain text; ""
+    // when it does not decipher.
+    static std::string DecipherColumn(const std::string& hex);
 
     // Rebuilds the items from rows in the order given: each goes in front
     // (so the list shows the reverse order), an id already present is not

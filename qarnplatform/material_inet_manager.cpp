@@ -133,33 +133,9 @@ int CMtDlParamMgr::Add(const CMtDlParam& item) {
     return static_cast<int>(items_.size());
 }
 
-int CMtDlParamMgr::Find(const std::string& id, CMtDlParam& out) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    int index = IndexOf(id);
-    if (index >= 0) out = items_[index];
-    return index;
-}
-
-BOOL CMtDlParamMgr::GetAt(CMtDlParam& out, int index) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (index < 0 || index >= static_cast<int>(items_.size())) return FALSE;
-    out = items_[index];
-    return TRUE;
-}
-
-void CMtDlParamMgr::RemoveAt(int index) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (index >= 0 && index < static_cast<int>(items_.size())) items_.erase(items_.begin() + index);
-}
-
 int CMtDlParamMgr::GetCount() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(items_.size());
-}
-
-void CMtDlParamMgr::SetStateAt(int state, int index) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (index >= 0 && index < static_cast<int>(items_.size())) items_[index].state = state;
 }
 
 BOOL CMtDlParamMgr::TakeHead(CMtDlParam& out) {
@@ -215,7 +191,6 @@ bool CMtDlParamMgr::IsCancelRequested(const std::string& id) const {
 
 CMaterialInetManager::CMaterialInetManager() {
     wake_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    ended_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
     EnsureFolderExists(GetMtTempFolder());
     thread_.Start([this](const CWorkerThread&) { DownloadThreadProc(); });
 }
@@ -223,7 +198,6 @@ CMaterialInetManager::CMaterialInetManager() {
 CMaterialInetManager::~CMaterialInetManager() {
     Stop();
     if (wake_) ::CloseHandle(wake_);
-    if (ended_) ::CloseHandle(ended_);
 }
 
 void CMaterialInetManager::NotifyId(int event, const std::string& id) {
@@ -299,7 +273,6 @@ void CMaterialInetManager::DownloadThreadProc() {
             NotifyId(cancelled ? kEventDownloadCancelled : kEventDownloadFailed, item.id);
         }
     }
-    ::SetEvent(ended_);
 }
 
 BOOL CMaterialInetManager::DownloadFile(const CMtDlParam& item, const std::string& filePath) {

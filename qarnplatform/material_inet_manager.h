@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "material_managers.h"
 #include "material_task_events.h"
 #include "notify_window_list.h"
 #include "window/worker_thread.h"
@@ -46,11 +47,7 @@ public:
     // Appends the item unless its id is queued already. The count after the
     // addition, or 0 when refused.
     int Add(const CMtDlParam& item);
-    int Find(const std::string& id, CMtDlParam& out) const;
-    BOOL GetAt(CMtDlParam& out, int index) const;
-    void RemoveAt(int index);
     int GetCount() const;
-    void SetStateAt(int state, int index);
 
     // Copies the head out and marks it as being downloaded; a cancel of an
     // earlier download is forgotten. FALSE when the queue is empty.
@@ -74,22 +71,22 @@ private:
     std::string cancelledId_;  // the running id a cancel named
 };
 
-class CMaterialInetManager {
+class CMaterialInetManager : public IMaterialDownloads {
 public:
     // Starts the download thread; the temporary material folder is created
     // when missing.
     CMaterialInetManager();
-    virtual ~CMaterialInetManager();
+    ~CMaterialInetManager() override;
     CMaterialInetManager(const CMaterialInetManager&) = delete;
     CMaterialInetManager& operator=(const CMaterialInetManager&) = delete;
 
     // request: the name, a comma and the address. FALSE (with event 4) for a
     // request without a comma or an id that is no material id; an id that is
     // queued already is not queued again (TRUE, no event).
-    BOOL AddDownload(const std::string& id, const std::string& request);
+    BOOL AddDownload(const std::string& id, const std::string& request) override;
     // Event 3 at once for a waiting or absent id; the download in progress
     // stops at its next chunk and reports event 3 itself.
-    void CancelDownload(const std::string& id);
+    void CancelDownload(const std::string& id) override;
     // Event 3 for every waiting item, last first; the running one stays.
     void CancelWaiting();
     // Cancels everything, unregisters the windows and waits (handling the
@@ -97,8 +94,8 @@ public:
     // that does not end in time is ended by force. Called by the destructor.
     void Stop();
 
-    void AddNotifyWindow(HWND window) { windows_.Add(window); }
-    void RemoveNotifyWindow(HWND window) { windows_.Remove(window); }
+    void AddNotifyWindow(HWND window) override { windows_.Add(window); }
+    void RemoveNotifyWindow(HWND window) override { windows_.Remove(window); }
 
     // One transfer, with the time-outs of this manager: TRUE when the server
     // answered 200 with a Content-Length and exactly that many bytes were
@@ -132,7 +129,6 @@ private:
     std::atomic<bool> stop_{false};
     HANDLE wake_ = nullptr;
     CNotifyWindowList windows_;
-    HANDLE ended_ = nullptr;
     DWORD timeoutMs_ = kDefaultTimeoutMs;
     DWORD readChunk_ = kDefaultReadChunk;
     CWorkerThread thread_;

@@ -112,25 +112,13 @@ DWORD WINAPI InstallThreadProc(LPVOID argument) {
 
 int CMaterialSetupManager::Core::Install(const std::string& id, const std::string& type) {
     CMtDbDlTabHelper db;
-    auto readRow = [&](CMtDlTabStruct& out) {
-        CMtDlTabArray rows;
-        db.SelectById(rows, id);
-        for (const CMtDlTabStruct& r : rows) {
-            if (r.GetId() == id) {
-                out = r;
-                return true;
-            }
-        }
-        return false;
-    };
     // Whether the material was recorded at all is asked before the page
     // writes status 4, which makes a row of its own when there is none.
-    CMtDlTabStruct before;
-    const bool recorded = readRow(before);
+    const bool recorded = db.SelectOneById(id, nullptr) != FALSE;
     Status(id, kMtStatusInstalling);
     if (!IsValidMaterialId(id)) return Fail(id, kMtStatusNotInstalled, kNoticeInstallFailed);
     CMtDlTabStruct found;
-    if (!recorded || !readRow(found) || found.GetStatus() != kMtStatusInstalling) {
+    if (!recorded || !db.SelectOneById(id, &found) || found.GetStatus() != kMtStatusInstalling) {
         return Fail(id, kMtStatusNotInstalled, kNoticeUnknownError);
     }
     const CMtDlTabStruct* row = &found;
@@ -239,10 +227,9 @@ int CMaterialSetupManager::NotifyStatus(const std::string& id, int event) {
 }
 
 void CMaterialSetupManager::QueueUninstall(const std::string& id) {
-    CMtDlTabArray rows;
-    CMtDbDlTabHelper().SelectById(rows, id);
-    if (rows.empty()) return;
-    int program = CMtSoftHelper().GetProgramCode(rows.front().GetType());
+    CMtDlTabStruct row;
+    if (!CMtDbDlTabHelper().SelectOneById(id, &row)) return;
+    int program = CMtSoftHelper().GetProgramCode(row.GetType());
     HWND main = core_->mainWindow;
     if (main && (program == kProgramPenrik || program == kProgramSablo)) {
         ::PostMessageA(main, WM_DRAWING_PROGRAM_EXITED, static_cast<WPARAM>(program), 0);

@@ -16,36 +16,37 @@
 #include <memory>
 #include <string>
 
+#include "material_managers.h"
 #include "material_task_events.h"
 #include "window/worker_thread.h"
 
-class CMaterialSetupManager {
+class CMaterialSetupManager : public IMaterialInstalls {
 public:
     CMaterialSetupManager();
-    virtual ~CMaterialSetupManager();
+    ~CMaterialSetupManager() override;
     CMaterialSetupManager(const CMaterialSetupManager&) = delete;
     CMaterialSetupManager& operator=(const CMaterialSetupManager&) = delete;
 
-    void SetOwnerPage(HWND page);
-    void SetMainWindow(HWND mainWindow);
+    void SetOwnerPage(HWND page) override;
+    void SetMainWindow(HWND mainWindow) override;
     // Listed once each; a closed window is skipped.
-    void AddNotifyWindow(HWND window);
-    void RemoveNotifyWindow(HWND window);
+    void AddNotifyWindow(HWND window) override;
+    void RemoveNotifyWindow(HWND window) override;
 
     // Queues the install of a recorded download (type: its Type column) and
     // returns the number of jobs queued or running. An id that is queued or
     // installing already is not queued again. When no thread can be made
     // for the job, it is reported as a failed install at once.
-    int AddInstallTask(const std::string& id, const std::string& type);
+    int AddInstallTask(const std::string& id, const std::string& type) override;
     // The install step, on the calling thread; a WM_INSTALL_NOTICE code
     // (0 installed, 1 no row in status 4, 4 drawing program missing,
     // 5 failed, 12 drawing program never started).
     int InstallMaterial(const std::string& id, const std::string& type);
     // Sends the event with the id to the registered windows; returns 1.
-    int NotifyStatus(const std::string& id, int event);
+    int NotifyStatus(const std::string& id, int event) override;
     // Asks the main window to finish an uninstall: WM_DRAWING_PROGRAM_EXITED
     // with the drawing program of the material's row, nothing without a row.
-    void QueueUninstall(const std::string& id);
+    void QueueUninstall(const std::string& id) override;
 
     // Ends jobs that have not started yet unrun and waits, bounded and
     // handling the messages sent to this thread, for the running ones and

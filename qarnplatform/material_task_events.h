@@ -48,6 +48,22 @@ struct tagDlFinishParam {
 // Events 3, 4, 10, 11, 13, 16 and 17 carry a pointer to the id text.
 inline const std::string* TaskEventId(LPARAM lParam) { return reinterpret_cast<const std::string*>(lParam); }
 
+// The material id in the record of any event; "" without a record.
+inline std::string TaskEventMaterialId(int code, LPARAM record) {
+    if (!record) return std::string();
+    switch (code) {
+    case kEventDownloadQueued:
+    case kEventDownloadStarted:
+        return reinterpret_cast<const tagDlBeginParam*>(record)->id;
+    case kEventDownloadProgress:
+        return reinterpret_cast<const tagDlStepParam*>(record)->id;
+    case kEventDownloaded:
+        return reinterpret_cast<const tagDlFinishParam*>(record)->id;
+    default:
+        return *TaskEventId(record);
+    }
+}
+
 // A row of the download list: what its action button and its cancel hand
 // to the row container (WM_DOWNLOAD_ROW_ACTION, WM_DOWNLOAD_ROW_CANCEL) and
 // the container hands to the store page. Url and Score are deciphered.

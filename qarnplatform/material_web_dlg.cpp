@@ -56,45 +56,12 @@ DWORD WINAPI QueryThreadProc(LPVOID parameter) {
 
 HWND GetMaterialPageWindow() { return g_materialPageWnd; }
 
-namespace {
-
-class ProgramDownloads : public IMaterialDownloads {
-public:
-    BOOL AddDownload(const std::string& id, const std::string& request) override {
-        return manager_.AddDownload(id, request);
-    }
-    void CancelDownload(const std::string& id) override { manager_.CancelDownload(id); }
-    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
-    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
-
-private:
-    CMaterialInetManager manager_;
-};
-
-class ProgramInstalls : public IMaterialInstalls {
-public:
-    void SetOwnerPage(HWND page) override { manager_.SetOwnerPage(page); }
-    void SetMainWindow(HWND main) override { manager_.SetMainWindow(main); }
-    void AddNotifyWindow(HWND window) override { manager_.AddNotifyWindow(window); }
-    void RemoveNotifyWindow(HWND window) override { manager_.RemoveNotifyWindow(window); }
-    int AddInstallTask(const std::string& id, const std::string& type) override {
-        return manager_.AddInstallTask(id, type);
-    }
-    int NotifyStatus(const std::string& id, int event) override { return manager_.NotifyStatus(id, event); }
-    void QueueUninstall(const std::string& id) override { manager_.QueueUninstall(id); }
-
-private:
-    CMaterialSetupManager manager_;
-};
-
-}  // namespace
-
 std::unique_ptr<IMaterialDownloads> MakeProgramDownloads() {
-    return std::unique_ptr<IMaterialDownloads>(new ProgramDownloads());
+    return std::unique_ptr<IMaterialDownloads>(new CMaterialInetManager());
 }
 
 std::unique_ptr<IMaterialInstalls> MakeProgramInstalls() {
-    return std::unique_ptr<IMaterialInstalls>(new ProgramInstalls());
+    return std::unique_ptr<IMaterialInstalls>(new CMaterialSetupManager());
 }
 
 struct CMaterialNagWebDlg::QueryThreads {
@@ -129,10 +96,9 @@ CMaterialNagWebDlg::CMaterialNagWebDlg(HWND parent, std::unique_ptr<IMaterialDow
 
 CMaterialNagWebDlg::~CMaterialNagWebDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    *queries_->stop = true;
-    WaitForQueries(kQueryStopWaitMs);
-    // A query still running after the wait holds only its own copies; its
-    // answer finds no window.
+    // WM_DESTROY has stopped the status queries and waited for them (none
+    // starts without the window). One still running after that wait holds
+    // only its own copies; its answer finds no window.
     for (HANDLE thread : queries_->running) ::CloseHandle(thread);
     queries_->running.clear();
 }
@@ -270,20 +236,13 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
     row.SetStatus(kMtStatusNotInstalled);
     if (found) *found = false;
     if (!IsValidMaterialId(id)) return row;
-    CMtDlTabArray rows;
-    CMtDbDlTabHelper().SelectById(rows, id);
-    for (const CMtDlTabStruct& candidate : rows) {
-        if (candidate.GetId() == id) {
-            if (found) *found = true;
-            return candidate;
-        }
-    }
+    if (CMtDbDlTabHelper().SelectOneById(id, &row) && found) *found = true;
     return row;
 }
 
 LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
-    // Without the main window nobody takes the points: no download.
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
+    // Without the main window nobody takes the points: SendPageRequest
+    // refuses, and there is no download.
     tagPayPointsRequest request;
     request.id = id;
     request.kind = "material";
@@ -292,7 +251,6 @@ LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::s
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {
-    if (!requestWnd_ || !::IsWindow(requestWnd_)) return -1;
     tagUsageCountRequest request;
     request.id = serial;
     request.action = "download";

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "des_cipher.h"
 #include "material_managers.h"
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
@@ -24,32 +23,17 @@ HWND (*g_pageWindowSource)() = nullptr;
 // When the progress display last changed, program-wide.
 DWORD g_progressShownAt = 0;
 
-std::string Decipher(const std::string& hex) {
-    std::string plain;
-    return DesDecryptText(hex, &plain) > 0 ? plain : std::string();
-}
-
 // The row of the id as the table holds it now; false when there is none.
 bool ReadRow(const std::string& id, CMtDlTabStruct* row) {
-    if (!IsValidMaterialId(id)) return false;
-    CMtDlTabArray rows;
-    CMtDbDlTabHelper helper;
-    if (!helper.SelectById(rows, id)) return false;
-    for (const CMtDlTabStruct& candidate : rows) {
-        if (candidate.GetId() == id) {
-            *row = candidate;
-            return true;
-        }
-    }
-    return false;
+    return IsValidMaterialId(id) && CMtDbDlTabHelper().SelectOneById(id, row);
 }
 
 tagDownloadRowRecord RecordOf(const CMtDlTabStruct& row) {
     tagDownloadRowRecord record;
     record.id = row.GetId();
     record.type = row.GetType();
-    record.url = Decipher(row.GetUrl());
-    record.score = Decipher(row.GetScore());
+    record.url = CDownloadListItems::DecipherColumn(row.GetUrl());
+    record.score = CDownloadListItems::DecipherColumn(row.GetScore());
     return record;
 }
 
@@ -714,22 +698,7 @@ BOOL CUDownloadDlg::OnCommand(UINT id, UINT code, HWND control) {
 void CUDownloadDlg::OnTaskEvent(WPARAM wParam, LPARAM lParam) {
     const int code = TaskEventCode(wParam);
     CDownloadListItems& items = listBox_.Items();
-    std::string id;
-    switch (code) {
-    case kEventDownloadQueued:
-    case kEventDownloadStarted:
-        id = reinterpret_cast<const tagDlBeginParam*>(lParam)->id;
-        break;
-    case kEventDownloadProgress:
-        id = reinterpret_cast<const tagDlStepParam*>(lParam)->id;
-        break;
-    case kEventDownloaded:
-        id = reinterpret_cast<const tagDlFinishParam*>(lParam)->id;
-        break;
-    default:
-        id = *TaskEventId(lParam);
-        break;
-    }
+    const std::string id = TaskEventMaterialId(code, lParam);
     const bool known = items.Find(id) != nullptr;
     if (!items.OnTaskEvent(code, lParam)) return;
     CUDownloadUnit* row = listBox_.RowOf(id);

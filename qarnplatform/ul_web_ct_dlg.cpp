@@ -101,6 +101,9 @@ void CUlWebCtDlg::OnContentPageEvent(WPARAM code) {
     case kPageDocumentComplete:
         switcher_.ShowPage(kShowContentPage);
         KillTimer(TIMER_PAGE_LOAD);
+        // Again once the document is complete: a browser often knows the
+        // title only then.
+        OnContentNavigated();
         break;
     case kPageNavigateStarting:
         switcher_.ShowPage(kShowLoadingPage);

@@ -58,7 +58,8 @@ protected:
     virtual void DestroyErrorPage();
     virtual void CreateProcessPage();
     virtual void DestroyProcessPage();
-    // The content page's top-level navigation completed.
+    // The content page's top-level navigation completed, and again when its
+    // document is complete.
     virtual void OnContentNavigated();
 
     // Creates the page's window as a hidden child filling the container

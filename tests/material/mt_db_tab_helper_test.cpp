@@ -123,6 +123,24 @@ TEST_F(MaterialDatabase, PrefixSelectsAreExactComparisons) {
     EXPECT_EQ(3, helper.CountByStatus(6));
 }
 
+TEST_F(MaterialDatabase, OneRowLookupTakesOnlyTheExactId) {
+    ASSERT_TRUE(helper.WriteRecords({Row("5330100312345601x", "43301201", "longer", 6),
+                                     Row(kPenrikId, "53301003", "exact", 5)}));
+    CMtDlTabStruct row;
+    bool failed = true;
+    ASSERT_TRUE(helper.SelectOneById(kPenrikId, &row, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ("exact", row.GetName());
+    EXPECT_EQ(5, row.GetStatus());
+
+    row = Row("untouched", "", "", 2);
+    EXPECT_FALSE(helper.SelectOneById(std::string(kPenrikId).substr(0, 8), &row, &failed));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ("untouched", row.GetId());
+    EXPECT_FALSE(helper.SelectOneById(kSabloId, &row));
+    EXPECT_TRUE(helper.SelectOneById(kPenrikId, nullptr));
+}
+
 TEST_F(MaterialDatabase, WriteRecordReplacesTheWholeRow) {
     CMtDlTabStruct first = Row(kPenrikId, "53301003", "brush", 5);
     first.SetFilelist("brush");
@@ -229,6 +247,9 @@ TEST_F(MaterialDatabase, FailedWritesAreReportedAsFailures) {
     EXPECT_EQ("kept", rows[0].GetName());
     EXPECT_EQ(4, rows[0].GetStatus());
     EXPECT_EQ(0, helper.CountByStatus(5));
+    bool failed = false;
+    EXPECT_FALSE(helper.SelectOneById(kPenrikId, nullptr, &failed));
+    EXPECT_TRUE(failed);
 }
 
 TEST_F(MaterialDatabase, FailingBatchCommitsNothing) {
