@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "base64.h"
-#include "material_packages.h"
 #include "reply_xml.h"
 #include "store_pages.h"
 #include "request_body.h"
@@ -129,9 +128,8 @@ void PlatformService::Route() {
     });
 
     // Material packages from the generator, for downloads.
-    static MaterialPackages packages;
-    packages.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
-                                               const std::string& body) { return ApplyFault(req, res, body); });
+    packages_.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
+                                                const std::string& body) { return ApplyFault(req, res, body); });
     // The store and tutorial pages with their script.
     StorePages().Route(&server_);
     if (!controls_) return;
