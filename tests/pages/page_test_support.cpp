@@ -7,6 +7,7 @@
 #include "message_box_hook.h"
 #include "platform_settings.h"
 #include "private_current_user.h"
+#include "test_files.h"
 #include "url_escape.h"
 #include "window/dialog.h"
 
@@ -132,7 +133,7 @@ BoxRecorder::BoxRecorder() {
 
 BoxRecorder::~BoxRecorder() { SetMessageBoxAnswerer(nullptr); }
 
-std::string PageScript() { return ReadTextFile(KESTRIN_PAGE_SCRIPT); }
+std::string PageScript() { return testing_support::ReadWholeFile(KESTRIN_PAGE_SCRIPT); }
 
 std::string EncodePageText(const std::string& text) { return CBase64().Encode(UrlEncode(text)); }
 
