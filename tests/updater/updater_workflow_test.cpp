@@ -14,6 +14,7 @@
 #include "standin_client.h"
 #include "update_server_controls.h"
 #include "updater_test_support.h"
+#include "wait_until.h"
 
 using updater_test::ExistsW;
 using updater_test::Narrow;
@@ -76,13 +77,9 @@ HANDLE Start(const std::wstring& program, const std::wstring& arguments) {
     return info.hProcess;
 }
 
+// Checks every 50 ms.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(50);
-    }
-    return true;
+    return testing_support::WaitUntil(condition, timeoutMs, 50);
 }
 
 class UpdaterWorkflow : public ::testing::Test {
