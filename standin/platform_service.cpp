@@ -8,7 +8,6 @@
 #include <thread>
 
 #include "base64.h"
-#include "material_packages.h"
 #include "reply_xml.h"
 #include "store_pages.h"
 #include "request_body.h"
@@ -100,13 +99,17 @@ void PlatformService::Route() {
 
     server_.Get("/client/files.xml", [this](const httplib::Request& req, httplib::Response& res) {
         if (controls_) controls_->LogRequest(req.method, req.path, {});
-        if (ApplyFault(req, res, updates_->FileList())) return;
-        if (!updates_->HasFileList()) {
+        // Asked before the copy: a list set in between is then served, not
+        // an empty one.
+        const bool hasList = updates_->HasFileList();
+        const std::string list = updates_->FileList();
+        if (ApplyFault(req, res, list)) return;
+        if (!hasList) {
             res.status = 404;
             res.set_content("no files.xml in the data folder\n", kText);
             return;
         }
-        res.set_content(updates_->FileList(), kXml);
+        res.set_content(list, kXml);
     });
     server_.Get(R"(/client/update/([0-9a-f]{64}))", [this](const httplib::Request& req, httplib::Response& res) {
         if (controls_) controls_->LogRequest(req.method, req.path, {});
@@ -125,9 +128,8 @@ void PlatformService::Route() {
     });
 
     // Material packages from the generator, for downloads.
-    static MaterialPackages packages;
-    packages.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
-                                               const std::string& body) { return ApplyFault(req, res, body); });
+    packages_.Route(&server_, controls_, [this](const httplib::Request& req, httplib::Response& res,
+                                                const std::string& body) { return ApplyFault(req, res, body); });
     // The store and tutorial pages with their script.
     StorePages().Route(&server_);
     if (!controls_) return;

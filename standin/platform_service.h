@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "material_packages.h"
 #include "platform_world.h"
 #include "test_controls.h"
 #include "update_store.h"
@@ -54,6 +55,9 @@ private:
     std::string ClientInfo(const Params& p);
     std::string News(const Params& p);
 
+    // Made packages are kept for the service's life; declared before the
+    // server so they outlive its handlers.
+    MaterialPackages packages_;
     httplib::Server server_;
     PlatformWorld* world_;
     UpdateStore* updates_;

@@ -38,8 +38,7 @@ std::string Sha256Hex(const std::string& bytes) {
 
 std::string UpdateStore::Add(const std::string& content) {
     std::string hash = Sha256Hex(content);
-    std::lock_guard<std::mutex> lock(mutex_);
-    byHash_[hash] = content;
+    AddUnder(hash, content);
     return hash;
 }
 
@@ -51,8 +50,19 @@ bool UpdateStore::Find(const std::string& hash, std::string* content) const {
     return true;
 }
 
+bool UpdateStore::HasFileList() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return hasFileList_;
+}
+
+std::string UpdateStore::FileList() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return fileList_;
+}
+
 bool UpdateStore::LoadFolder(const std::string& folder, std::string* reason) {
-    hasFileList_ = ReadFile(folder + "/files.xml", &fileList_);
+    std::string list;
+    if (ReadFile(folder + "/files.xml", &list)) SetFileList(list);
     std::string storeFolder = folder + "/store";
     DIR* dir = opendir(storeFolder.c_str());
     if (!dir) return true;  // a list without files is allowed
@@ -77,7 +87,7 @@ void UpdateStore::BuildDemo(const std::string& baseUrl) {
     std::string program = Add("demo program file of version 1.0.2\n");
     std::string notes = Add("Kestrin 1.0.2: news ticker and points fixes.\n");
     std::string package = Add("demo installer package of version 1.1\n");
-    fileList_ =
+    SetFileList(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<updater>"
         "<mversion>1.0</mversion><subversion>2</subversion><lowversion>1.0</lowversion>"
         "<file_url>" + baseUrl + "/client/update</file_url>"
@@ -85,8 +95,7 @@ void UpdateStore::BuildDemo(const std::string& baseUrl) {
         "<file><name>notes.txt</name><hash>" + notes + "</hash></file>"
         "<package_url>" + baseUrl + "/client/update</package_url>"
         "<package><name>KestrinSetup.exe</name><hash>" + package + "</hash></package>"
-        "</updater>\r\n";
-    hasFileList_ = true;
+        "</updater>\r\n");
 }
 
 // Test controls of the updater's tests.

@@ -23,8 +23,11 @@ public:
     // Adds content and returns its hash.
     std::string Add(const std::string& content);
     bool Find(const std::string& hash, std::string* content) const;
-    bool HasFileList() const { return hasFileList_; }
-    const std::string& FileList() const { return fileList_; }
+    // Request threads read the list while test controls replace it: both
+    // take the lock, and the list comes back as a copy. A list once set
+    // stays set.
+    bool HasFileList() const;
+    std::string FileList() const;
 
     // Test controls of the updater's tests.
     // Replaces the version list.

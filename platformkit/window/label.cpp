@@ -106,7 +106,7 @@ CLabel& CLabel::SetLinkCursor(HCURSOR cursor) {
 void CLabel::RebuildFont() {
     if (!m_hWnd) return;  // built when the window is attached
     LOGFONTA logical = {};
-    HFONT base = font_ && GetFont() == font_ ? font_ : GetFont();
+    HFONT base = GetFont();
     if (!base || !::GetObjectA(base, sizeof(logical), &logical)) {
         ::GetObjectA(::GetStockObject(DEFAULT_GUI_FONT), sizeof(logical), &logical);
     }

@@ -80,16 +80,4 @@ Step Key(unsigned virtualKey) {
     };
 }
 
-void PumpFor(unsigned ms) {
-    DWORD start = ::GetTickCount();
-    MSG msg;
-    while (::GetTickCount() - start < ms) {
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-        ::Sleep(5);
-    }
-}
-
 }  // namespace dialog_test

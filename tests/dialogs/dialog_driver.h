@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "message_pump.h"
 #include "window/translucent_dialog.h"
 
 namespace dialog_test {
@@ -33,6 +34,6 @@ Step Key(unsigned virtualKey);
 Step WaitFor(std::function<bool(CStandardDialog* content)> ready);
 
 // Lets posted messages arrive for a while (outside a modal loop).
-void PumpFor(unsigned ms);
+using testing_support::PumpFor;
 
 }  // namespace dialog_test

@@ -5,11 +5,13 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "crypt_ini.h"
 #include "message_box_hook.h"
+#include "message_pump.h"
 #include "pathhelper.h"
 #include "process_utils.h"
 #include "test_files.h"
@@ -118,14 +120,8 @@ protected:
         WriteWholeFile(program_.File("Update\\config.xml"), xml);
     }
 
-    template <typename Condition>
-    static bool WaitUntil(Condition condition, DWORD timeoutMs) {
-        const DWORD begin = GetTickCount();
-        while (!condition()) {
-            if (GetTickCount() - begin > timeoutMs) return false;
-            WaitPumpingMessages(20);
-        }
-        return true;
+    static bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+        return testing_support::PumpUntil(condition, timeoutMs);
     }
 
     static constexpr const char* kListUrl = "http://updates.example/client/files.xml";

@@ -25,6 +25,7 @@
 #include "course_web_dlg.h"
 #include "material_web_dlg.h"
 #include "message_box_hook.h"
+#include "message_pump.h"
 #include "mt_db_tab_helper.h"
 #include "pathhelper.h"
 #include "platform_fixture.h"
@@ -83,22 +84,10 @@ protected:
 
 // Dispatches messages until done() or the time is up; the outcome of done().
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000) {
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeoutMs) return done();
-        MSG msg;
-        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageA(&msg);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
+    return testing_support::PumpUntil(done, timeoutMs);
 }
 
-void PumpFor(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
-}
+using testing_support::PumpFor;
 
 std::string CBase64Text(const std::string& text) { return CBase64().Encode(UrlEncode(text)); }
 

@@ -1,9 +1,8 @@
 #include "task_window.h"
 
 #include "material_task_events.h"
+#include "message_pump.h"
 #include "mt_db_tab_helper.h"
-
-#include <algorithm>
 
 TaskWindow::TaskWindow() {
     static bool registered = false;
@@ -116,19 +115,7 @@ int TaskWindow::Count(int code) const {
 }
 
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
-    const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
-    while (!done()) {
-        ULONGLONG now = ::GetTickCount64();
-        if (now >= deadline) return done();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(deadline - now, 50)),
-                                    QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
-    }
-    return true;
+    return testing_support::PumpUntil(done, timeoutMs);
 }
 
 CMtDlTabStruct Row(const std::string& id) {

@@ -2,9 +2,6 @@
 
 #include <activscp.h>
 
-#include <fstream>
-#include <sstream>
-
 namespace {
 
 std::wstring Wide(const std::string& utf8) {
@@ -161,11 +158,4 @@ IDispatch* JScriptPage::GetScriptDispatch() {
     IDispatch* dispatch = nullptr;
     if (engine_ && FAILED(engine_->GetScriptDispatch(nullptr, &dispatch))) dispatch = nullptr;
     return dispatch;
-}
-
-std::string ReadTextFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
 }

@@ -39,6 +39,3 @@ private:
     IActiveScriptParse* parse_ = nullptr;
     std::string lastError_;
 };
-
-// The text of a file (the page script), or "" when it cannot be read.
-std::string ReadTextFile(const std::string& path);

@@ -5,8 +5,10 @@
 #include "base64.h"
 #include "jscript_page.h"
 #include "message_box_hook.h"
+#include "message_pump.h"
 #include "platform_settings.h"
 #include "private_current_user.h"
+#include "test_files.h"
 #include "url_escape.h"
 #include "window/dialog.h"
 
@@ -105,23 +107,10 @@ ParentWindow::~ParentWindow() {
 }
 
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
-    DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start > timeoutMs) return done();
-        MSG msg;
-        if (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        } else {
-            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        }
-    }
-    return true;
+    return testing_support::PumpUntil(done, timeoutMs);
 }
 
-void PumpFor(unsigned ms) {
-    PumpUntil([] { return false; }, ms);
-}
+void PumpFor(unsigned ms) { testing_support::PumpFor(ms); }
 
 BoxRecorder::BoxRecorder() {
     SetMessageBoxAnswerer([this](const std::string& text, int) {
@@ -132,7 +121,7 @@ BoxRecorder::BoxRecorder() {
 
 BoxRecorder::~BoxRecorder() { SetMessageBoxAnswerer(nullptr); }
 
-std::string PageScript() { return ReadTextFile(KESTRIN_PAGE_SCRIPT); }
+std::string PageScript() { return testing_support::ReadWholeFile(KESTRIN_PAGE_SCRIPT); }
 
 std::string EncodePageText(const std::string& text) { return CBase64().Encode(UrlEncode(text)); }
 

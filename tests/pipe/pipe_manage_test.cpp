@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pipe_manage.h"
+#include "wait_until.h"
 
 namespace {
 
@@ -67,13 +68,9 @@ tstring OwnImagePath() {
     return tstring(path, length);
 }
 
+// Checks every 10 ms.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(10);
-    }
-    return true;
+    return testing_support::WaitUntil(condition, timeoutMs, 10);
 }
 
 int Send(CPipeManage& end, const std::string& text) { return end.Write(text.data(), static_cast<int>(text.size())); }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "test_files.h"
+#include "wait_until.h"
 
 // A program folder of the test's own: Dravik.exe built beside the test, and
 // fake_updater.exe as its UPDater.exe, so the program's update check starts
@@ -60,13 +61,5 @@ bool AnswerBox(DWORD processId, SeenBox& seen, DWORD milliseconds);
 // once it is there; null after the time.
 HWND WaitForMainWindow(DWORD processId, DWORD milliseconds);
 
-// Waits until the condition holds; its last answer.
-template <typename Condition>
-bool WaitUntil(Condition condition, DWORD milliseconds) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (condition()) return true;
-        if (GetTickCount() - start >= milliseconds) return false;
-        Sleep(20);
-    }
-}
+// Waits until the condition holds, checking every 20 ms; its last answer.
+using testing_support::WaitUntil;

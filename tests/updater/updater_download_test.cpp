@@ -10,12 +10,11 @@
 #include "update_server_controls.h"
 #include "update_codes.h"
 #include "updater_test_support.h"
+#include "wide_text.h"
 
 using updater_test::ExistsW;
-using updater_test::Narrow;
 using updater_test::ReadFileW;
 using updater_test::ScratchDir;
-using updater_test::Widen;
 using updater_test::WriteFileW;
 
 namespace {
@@ -26,7 +25,7 @@ std::string Store(const std::string& content) {
     return hash;
 }
 
-std::wstring FileUrl(const std::string& hash) { return Widen(standin_client::Url("/client/update/" + hash)); }
+std::wstring FileUrl(const std::string& hash) { return Utf8ToWide(standin_client::Url("/client/update/" + hash)); }
 
 class BatchResult {
 public:
@@ -64,7 +63,7 @@ protected:
 
     CUDownloadItem Item(const std::string& content, const std::wstring& name) {
         std::string hash = Store(content);
-        return {FileUrl(hash), name, Widen(hash)};
+        return {FileUrl(hash), name, Utf8ToWide(hash)};
     }
     int Run(const CUDownloadList& list, ULONGLONG limit = kBatchSizeLimit) {
         int started = manager_.DownMulti(list, dir_.path() + L"\\", limit);
@@ -123,7 +122,7 @@ TEST_F(UpdaterDownload, ServerFailuresGiveTheirCodes) {
         if (*c.fault) standin_client::SetFault(path, c.fault);
         WriteFileW(dir_.File(L"kept.dll"), "older");
         CUDownloadList list;
-        list[L"kept.dll"] = {FileUrl(hash), L"kept.dll", Widen(hash)};
+        list[L"kept.dll"] = {FileUrl(hash), L"kept.dll", Utf8ToWide(hash)};
         ULONGLONG started = GetTickCount64();
         EXPECT_EQ(c.code, Run(list)) << "system error " << manager_.LastSystemError();
         EXPECT_LT(GetTickCount64() - started, 15000u);
@@ -144,16 +143,16 @@ TEST_F(UpdaterDownload, ShortBodyIsRetriedAndALaterTrySucceeds) {
     EXPECT_EQ(kTrySizeMismatch, manager_.DownloadOne(job));
     standin_client::Reset();
     EXPECT_EQ(kTryOk, manager_.DownloadOne(job));
-    EXPECT_EQ(Widen(hash), HashFile(job.path + L".pf"));
+    EXPECT_EQ(Utf8ToWide(hash), HashFile(job.path + L".pf"));
 }
 
 TEST_F(UpdaterDownload, SwappedPayloadIsNeverGivenItsName) {
     // The server holds other bytes under the hash the list names.
-    const std::string named = Narrow(HashBytes("the real update"));
+    const std::string named = WideToUtf8(HashBytes("the real update"));
     ASSERT_TRUE(update_server::StoreUnder(named, "a swapped payload"));
     WriteFileW(dir_.File(L"Dravik.exe"), "installed program");
     CUDownloadList list;
-    list[L"dravik.exe"] = {FileUrl(named), L"Dravik.exe", Widen(named)};
+    list[L"dravik.exe"] = {FileUrl(named), L"Dravik.exe", Utf8ToWide(named)};
     EXPECT_EQ(update_code::kHashMismatch, Run(list));
     EXPECT_EQ(5, Requests("/client/update/" + named));
     EXPECT_EQ("installed program", ReadFileW(dir_.File(L"Dravik.exe")));
@@ -186,7 +185,8 @@ TEST_F(UpdaterDownload, AddressesThatCannotBeFetched) {
         EXPECT_EQ(c.code, Run(list)) << c.url;
     }
     CUDownloadList nobody;
-    nobody[L"x"] = {Widen("http://127.0.0.1:" + std::to_string(standin_client::UnusedPort()) + "/x"), L"x.bin", L""};
+    nobody[L"x"] = {Utf8ToWide("http://127.0.0.1:" + std::to_string(standin_client::UnusedPort()) + "/x"), L"x.bin",
+                    L""};
     EXPECT_EQ(update_code::kDownloadFailed, Run(nobody));
 }
 
@@ -194,13 +194,13 @@ TEST_F(UpdaterDownload, BatchEndsAtTheFirstFileThatFailsForGood) {
     CUDownloadList list;
     list[L"1"] = Item("first file", L"first.dll");
     std::string missing(64, 'd');
-    list[L"2"] = {FileUrl(missing), L"second.dll", Widen(missing)};
+    list[L"2"] = {FileUrl(missing), L"second.dll", Utf8ToWide(missing)};
     CUDownloadItem third = Item("third file", L"third.dll");
     list[L"3"] = third;
     EXPECT_EQ(update_code::kNotFound, Run(list));
     EXPECT_EQ("first file", ReadFileW(dir_.File(L"first.dll")));
     EXPECT_FALSE(ExistsW(dir_.File(L"second.dll")));
-    EXPECT_EQ(0, Requests("/client/update/" + Narrow(third.hash)));
+    EXPECT_EQ(0, Requests("/client/update/" + WideToUtf8(third.hash)));
 }
 
 TEST_F(UpdaterDownload, StoppingABatchEndsItWithoutReporting) {
@@ -208,7 +208,7 @@ TEST_F(UpdaterDownload, StoppingABatchEndsItWithoutReporting) {
     standin_client::SetFault("/client/update/" + hash, "delay=1500");
     manager_.SetTimeouts(10000, 10000, 10000);
     CUDownloadList list;
-    list[L"s"] = {FileUrl(hash), L"slow.bin", Widen(hash)};
+    list[L"s"] = {FileUrl(hash), L"slow.bin", Utf8ToWide(hash)};
     ASSERT_EQ(0, manager_.DownMulti(list, dir_.path() + L"\\"));
     Sleep(300);
     ULONGLONG started = GetTickCount64();

@@ -27,8 +27,6 @@ void RemoveTreeW(const std::wstring& path);
 void WriteFileW(const std::wstring& path, const std::string& content);  // creates parent folders
 std::string ReadFileW(const std::wstring& path);
 bool ExistsW(const std::wstring& path);
-std::wstring Widen(const std::string& text);
-std::string Narrow(const std::wstring& text);
 std::wstring ModuleFolder();
 
 }  // namespace updater_test

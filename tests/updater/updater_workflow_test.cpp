@@ -14,12 +14,12 @@
 #include "standin_client.h"
 #include "update_server_controls.h"
 #include "updater_test_support.h"
+#include "wide_text.h"
+#include "wait_until.h"
 
 using updater_test::ExistsW;
-using updater_test::Narrow;
 using updater_test::ReadFileW;
 using updater_test::ScratchDir;
-using updater_test::Widen;
 using updater_test::WriteFileW;
 
 namespace {
@@ -76,13 +76,9 @@ HANDLE Start(const std::wstring& program, const std::wstring& arguments) {
     return info.hProcess;
 }
 
+// Checks every 50 ms.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
-    while (!condition()) {
-        if (GetTickCount64() >= deadline) return false;
-        Sleep(50);
-    }
-    return true;
+    return testing_support::WaitUntil(condition, timeoutMs, 50);
 }
 
 class UpdaterWorkflow : public ::testing::Test {
@@ -133,7 +129,7 @@ protected:
         ResetEvent(stop_);
         dravik_ = Start(program_ + L"\\Dravik.exe", L" serve " + pipe_ + L" 60" + (stay ? L" stay" : L""));
         ASSERT_NE(nullptr, dravik_) << "error " << GetLastError() << " exists " << ExistsW(program_ + L"\\Dravik.exe")
-                                    << " " << Narrow(program_);
+                                    << " " << WideToUtf8(program_);
         ASSERT_TRUE(WaitUntil([&] { return WaitNamedPipeW(pipe_.c_str(), 0) || GetLastError() == ERROR_SEM_TIMEOUT; },
                               10000));
     }
@@ -147,7 +143,7 @@ protected:
 
     std::wstring Arguments(const std::wstring& version, int preference, int alwaysShow) const {
         std::vector<std::wstring> arguments = {program_ + L"\\Dravik.exe",
-                                               Widen(standin_client::Url("/client/files.xml")),
+                                               Utf8ToWide(standin_client::Url("/client/files.xml")),
                                                version,
                                                std::to_wstring(preference),
                                                pipe_,
@@ -226,7 +222,7 @@ TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
     std::string pending = Pending();
     EXPECT_NE(std::string::npos, pending.find("<starttype>1</starttype>"));
     EXPECT_NE(std::string::npos, pending.find("<install>3</install>"));
-    EXPECT_NE(std::string::npos, pending.find(Narrow(HashBytes("brush 1.0.3"))));
+    EXPECT_NE(std::string::npos, pending.find(WideToUtf8(HashBytes("brush 1.0.3"))));
     EXPECT_EQ("notes 1.0.3", ReadFileW(UpdateFile(L"UpdateFiles\\notes.txt")));
     EXPECT_EQ("notes 1.0.2", ReadFileW(program_ + L"\\notes.txt"));
     StopDravik();
@@ -240,7 +236,8 @@ TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
     EXPECT_EQ(1u, DravikRestarts(1));
     EXPECT_NE(std::string::npos, Pending().find("<starttype>0</starttype>"));
     // The new list is now the baseline.
-    EXPECT_NE(std::string::npos, ReadFileW(UpdateFile(L"Updatefiles\\files.xml")).find(Narrow(HashBytes("brush 1.0.3"))));
+    EXPECT_NE(std::string::npos,
+              ReadFileW(UpdateFile(L"Updatefiles\\files.xml")).find(WideToUtf8(HashBytes("brush 1.0.3"))));
 }
 
 TEST_F(UpdaterWorkflow, ALockedTargetKeepsTheOldVersionAndRestartsTheMainProgram) {
@@ -265,7 +262,7 @@ TEST_F(UpdaterWorkflow, ALockedTargetKeepsTheOldVersionAndRestartsTheMainProgram
 }
 
 TEST_F(UpdaterWorkflow, SwappedPayloadIsNotInstalledAndReported) {
-    const std::string named = Narrow(HashBytes("the real update"));
+    const std::string named = WideToUtf8(HashBytes("the real update"));
     ASSERT_TRUE(update_server::StoreUnder(named, "a swapped payload"));
     PublishList("1.0", "3", "1.0", {{"notes.txt", named}}, {});
     StartDravik();
@@ -292,7 +289,7 @@ TEST_F(UpdaterWorkflow, ServerFailuresReachTheMainProgramAsTheirDigits) {
         standin_client::Reset();
         const std::string payload = std::string("payload of ") + c.what;
         PublishList("1.0", "3", "1.0", {{"notes.txt", payload}}, {});
-        standin_client::SetFault(*c.path ? c.path : "/client/update/" + Narrow(HashBytes(payload)), c.fault);
+        standin_client::SetFault(*c.path ? c.path : "/client/update/" + WideToUtf8(HashBytes(payload)), c.fault);
         DeleteFileW((program_ + L"\\fake_dravik_codes.log").c_str());
         StartDravik();
         ASSERT_TRUE(RunUpdater(L"1.0.2.0"));

@@ -23,7 +23,7 @@ std::string HostWithPort() { return "127.0.0.1:" + std::to_string(Port()); }
 std::string Url(const std::string& path) { return "http://" + HostWithPort() + path; }
 
 bool RawRequest(const std::string& verb, const std::string& url, const std::string& body, int* status,
-                std::string* text) {
+                std::string* text, const std::string& contentType) {
     HINTERNET session = InternetOpenA("kestrin-test", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
     if (!session) return false;
     DWORD timeout = 10000;
@@ -35,9 +35,9 @@ bool RawRequest(const std::string& verb, const std::string& url, const std::stri
     HINTERNET request = connection ? HttpOpenRequestA(connection, verb.c_str(), path.c_str(), "HTTP/1.0", nullptr,
                                                       nullptr, INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_RELOAD, 0)
                                    : nullptr;
-    const char header[] = "Content-Type:application/x-www-form-urlencoded";
-    bool ok = request && HttpSendRequestA(request, header, sizeof header - 1, const_cast<char*>(body.data()),
-                                          static_cast<DWORD>(body.size()));
+    const std::string header = "Content-Type:" + contentType;
+    bool ok = request && HttpSendRequestA(request, header.c_str(), static_cast<DWORD>(header.size()),
+                                          const_cast<char*>(body.data()), static_cast<DWORD>(body.size()));
     if (ok) {
         DWORD code = 0, size = sizeof code;
         HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr);

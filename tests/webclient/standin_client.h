@@ -14,7 +14,7 @@ std::string Url(const std::string& path);   // "http://127.0.0.1:<port><path>"
 // A plain HTTP exchange that reports what the client under test hides:
 // the status and the body of any answer. False when nothing came back.
 bool RawRequest(const std::string& verb, const std::string& url, const std::string& body, int* status,
-                std::string* text);
+                std::string* text, const std::string& contentType = "application/x-www-form-urlencoded");
 
 // path gets "status=500", "delay=3000", "cut=10" or "drop=1" (form text).
 void SetFault(const std::string& path, const std::string& fault);

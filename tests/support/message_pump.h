@@ -1,0 +1,17 @@
+// Message pumping of the tests that drive windows on their own thread.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+namespace testing_support {
+
+// Dispatches this thread's window messages, one per pass, until done() or
+// the time is up; the outcome of done(). The time is checked after every
+// message, so a queue that never empties cannot hold the wait.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Dispatches this thread's window messages for ms.
+void PumpFor(DWORD ms);
+
+}  // namespace testing_support
