@@ -10,7 +10,7 @@
 #include "update_server_controls.h"
 #include "update_codes.h"
 #include "updater_test_support.h"
-#include "wide_text.h"
+#include "text_encoding.h"
 
 using updater_test::ExistsW;
 using updater_test::ReadFileW;

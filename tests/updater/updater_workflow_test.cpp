@@ -14,7 +14,7 @@
 #include "standin_client.h"
 #include "update_server_controls.h"
 #include "updater_test_support.h"
-#include "wide_text.h"
+#include "text_encoding.h"
 #include "wait_until.h"
 
 using updater_test::ExistsW;
