@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "command_line.h"
 #include "content_hash.h"
 #include "update_codes.h"
@@ -63,6 +65,23 @@ TEST(UpdaterCommandLine, VersionPartsAndOtherFields) {
     EXPECT_EQ(kPreferenceNever, noExe.Preference());
     EXPECT_TRUE(noExe.AlwaysShow());
     EXPECT_TRUE(noExe.IsSelfCopy());
+}
+
+TEST(UpdaterCommandLine, TipPageIsOnTheHostOfTheVersionList) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"http://h:81/client/files.xml", L"http://h:81/client/updatetip/"},
+        {L"http://updates.example", L"http://updates.example/client/updatetip/"},
+        {L"http://h?list=files.xml", L"http://h/client/updatetip/"},
+        {L"http://user:secret@h/client/files.xml", L""},  // never a page that carries a password
+        {L"files.xml", L""},
+        {L"http:///files.xml", L""},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        CUCommandLine line;
+        line.SetArguments({L"a", c.first});
+        EXPECT_EQ(c.second, line.TipPageUrl()) << c.first;
+    }
 }
 
 TEST(UpdaterCommandLine, RebuiltArgumentsSplitBackTheSame) {
@@ -149,12 +168,16 @@ TEST(UpdaterVersions, DownloadListPairsEntriesByPositionAndKeysByName) {
 
 TEST(UpdaterVersions, ListEntriesThatMayNotBeFetched) {
     const std::wstring hash(64, L'a');
-    for (const wchar_t* name : {L"Dravik.exe", L"plugins\\brush.dll", L"res/skin.png"}) {
+    for (const wchar_t* name : {L"Dravik.exe", L"plugins\\brush.dll", L"res/skin.png", L"console.dll", L"COM0",
+                                L"com10.dat", L"auxiliary\\nul_table.bin", L"lpt.txt", L"connect\\con1.dll"}) {
         EXPECT_TRUE(IsSafeEntryName(name)) << name;
     }
     for (const wchar_t* name : {L"", L"..\\evil.exe", L"a\\..\\..\\b", L"C:\\Windows\\x.dll", L"\\root.dll",
                                 L"/root.dll", L"c:x.dll", L"FILES.XML", L"files.xml", L"a\\\\b", L"x.dll:stream",
-                                L"a\\.\\b", L"trail.", L"*.dll"}) {
+                                L"a\\.\\b", L"trail.", L"*.dll",
+                                // device names, in any part, case, extension or trailing blank
+                                L"NUL", L"nul", L"sub\\con.dat", L"sub\\aux.dat", L"sub/Prn", L"COM1", L"lpt9.log",
+                                L"Com\u00B2.dll", L"aux .txt", L"NUL.tar.gz", L"CONOUT$", L"a\\LPT3\\b.dll"}) {
         EXPECT_FALSE(IsSafeEntryName(name)) << name;
     }
     EXPECT_TRUE(IsContentHash(hash));
@@ -383,10 +406,9 @@ TEST_F(UpdaterInstall, WaitsForTheMainProgramToEndAndGivesUpInTime) {
     WriteFileW(Files() + L"\\Dravik.exe", "new program");
     const std::vector<CUListEntry> recorded = {{L"Dravik.exe", HashBytes("new program")}};
     pack_.SetExitWait(300);
-    system_.runningChecks = 1000;  // never ends
-    ULONGLONG started = GetTickCount64();
+    system_.runningChecks = 1000;  // runs on for 1000 checks, 100 s
     EXPECT_EQ(update_code::kInstallFailed, pack_.InstallUpdate(3, Program(), Main(), recorded));
-    EXPECT_LT(GetTickCount64() - started, 2000u);
+    EXPECT_GT(system_.runningChecks, 900);  // gave up after its wait, long before the program ended
     EXPECT_EQ("old program", ReadFileW(Main()));
 
     system_.runningChecks = 2;  // ends after a moment
