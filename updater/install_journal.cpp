@@ -15,7 +15,8 @@ bool ReadInstallJournal(const std::wstring& path, CUInstallJournal* journal) {
     journal->finished = root.ChildText(L"state") == L"finished";
     for (const CUXmlElement& child : root.children) {
         if (child.name == L"file") {
-            journal->files.push_back({child.ChildText(L"name"), child.ChildText(L"original") == L"1"});
+            journal->files.push_back(
+                {child.ChildText(L"name"), child.ChildText(L"original") == L"1", child.ChildText(L"hash")});
         } else if (child.name == L"folder") {
             journal->createdFolders.push_back(child.text);
         }
@@ -27,7 +28,8 @@ bool WriteInstallJournal(const std::wstring& path, const CUInstallJournal& journ
     CUXmlWriter writer;
     writer.Add(L"state", journal.finished ? L"finished" : L"moving");
     for (const CUJournalFile& file : journal.files) {
-        writer.AddGroup(L"file", {{L"name", file.name}, {L"original", file.hadOriginal ? L"1" : L"0"}});
+        writer.AddGroup(L"file",
+                        {{L"name", file.name}, {L"original", file.hadOriginal ? L"1" : L"0"}, {L"hash", file.newHash}});
     }
     for (const std::wstring& folder : journal.createdFolders) writer.Add(L"folder", folder);
     const std::wstring temporary = path + L".new";

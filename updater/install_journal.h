@@ -1,9 +1,10 @@
 // The record of a small update's install while it runs, so that a start
 // after a kill can put the program folder back in one piece. It is
 // written, before the first file moves, to "Update\install_journal.xml":
-// which files will move (and whether each had an old version to keep in
-// "Update\Backup") and which folders the install creates; once every file
-// is in place it is written again marked finished. Each write goes to a
+// which files will be replaced (whether each had an old version, copied to
+// "Update\Backup" before it is replaced, and the new content's hash) and
+// which folders the install creates; once every file is in place it is
+// written again marked finished. Each write goes to a
 // temporary file beside it that is then renamed over it, so the journal is
 // always one whole version or absent.
 #pragma once
@@ -14,8 +15,9 @@
 #include "updater_system.h"
 
 struct CUJournalFile {
-    std::wstring name;  // relative to the program folder
-    bool hadOriginal;   // an old version was there, and is kept in Backup while the install runs
+    std::wstring name;     // relative to the program folder
+    bool hadOriginal;      // an old version was there; a copy of it is kept in Backup while the install runs
+    std::wstring newHash;  // the new content's hash: tells a file already replaced from one not reached yet
 };
 
 struct CUInstallJournal {

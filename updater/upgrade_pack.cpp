@@ -210,18 +210,23 @@ int CUUpgradePack::MoveUpdateFiles(const std::wstring& filesFolder, const std::w
     disk.EmptyFolder(backupFolder, true);
     if (!CreateDirectoryW(backupFolder.c_str(), nullptr)) return update_code::kInstallFailed;
     CUInstallJournal journal;
-    for (const std::wstring& file : files) journal.files.push_back({file, FileExists(programFolder + L"\\" + file)});
+    for (const std::wstring& file : files) {
+        journal.files.push_back({file, FileExists(programFolder + L"\\" + file), hashes.at(Normalised(file))});
+    }
     journal.createdFolders = MissingFolders(programFolder, files);
     if (!WriteInstallJournal(journalPath, journal, system_)) {
         disk.EmptyFolder(backupFolder, true);
         return update_code::kInstallFailed;
     }
+    // The old file is copied aside and the new one renamed over it, so every
+    // file of the program is there at every moment, old or new: the main
+    // program can always start, and with it the updater that finishes this.
     bool failed = false;
     for (const CUJournalFile& file : journal.files) {
         const std::wstring target = programFolder + L"\\" + file.name;
-        if (!EnsureParentFolders(programFolder, file.name) ||
-            !EnsureParentFolders(backupFolder, file.name) ||
-            (file.hadOriginal && !system_.RenameFile(target, backupFolder + L"\\" + file.name)) ||
+        const std::wstring saved = backupFolder + L"\\" + file.name;
+        if (!EnsureParentFolders(programFolder, file.name) || !EnsureParentFolders(backupFolder, file.name) ||
+            (file.hadOriginal && !CopyBeside(target, saved)) ||
             !system_.RenameFile(filesFolder + L"\\" + file.name, target)) {
             failed = true;
             break;
@@ -245,23 +250,39 @@ int CUUpgradePack::MoveUpdateFiles(const std::wstring& filesFolder, const std::w
     return update_code::kOk;
 }
 
+bool CUUpgradePack::CopyBeside(const std::wstring& from, const std::wstring& to) {
+    const std::wstring partial = to + L".part";
+    if (CopyFileW(from.c_str(), partial.c_str(), FALSE) && system_.RenameFile(partial, to)) return true;
+    DeleteFileW(partial.c_str());
+    return false;
+}
+
 bool CUUpgradePack::RollBack(const std::wstring& programFolder, const CUInstallJournal& journal) {
     const std::wstring backupFolder = programFolder + kBackupFolderName;
     const std::wstring filesFolder = programFolder + L"\\Update\\UpdateFiles";
-    // Each file is in one of three states: not yet touched, its old version
-    // moved to Backup, or the new version in place. Every step here also
-    // holds when an earlier roll-back was cut short.
+    // Each file is old (not reached yet), old with a copy in Backup, or new;
+    // its content tells which. Every step also holds when an earlier
+    // roll-back was cut short.
     bool whole = true;
     for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
         const std::wstring target = programFolder + L"\\" + it->name;
         const std::wstring saved = backupFolder + L"\\" + it->name;
         const std::wstring pending = filesFolder + L"\\" + it->name;
-        const bool newInPlace = FileExists(target) && (FileExists(saved) || !it->hadOriginal) && !FileExists(pending);
-        if (newInPlace && !(EnsureParentFolders(filesFolder, it->name) && system_.RenameFile(target, pending))) {
+        DeleteFileW((pending + L".part").c_str());
+        const bool isNew = FileExists(target) && HashFile(target) == it->newHash;
+        // The new file goes back to the files folder for the install that
+        // follows; the old one never leaves its place meanwhile.
+        if (isNew && !FileExists(pending) && !(EnsureParentFolders(filesFolder, it->name) &&
+                                               (it->hadOriginal ? CopyBeside(target, pending)
+                                                                : system_.RenameFile(target, pending)))) {
             whole = false;
-            continue;  // the old version must not replace the only new one
+            continue;
         }
-        if (FileExists(saved) && !system_.RenameFile(saved, target)) whole = false;
+        if (FileExists(saved)) {
+            if (isNew && !system_.RenameFile(saved, target)) whole = false;
+        } else if (!it->hadOriginal && FileExists(target)) {
+            DeleteFileW(target.c_str());  // a new file the old version did not have
+        }
     }
     if (!whole) {
         UpdaterTrace(L"the interrupted install could not be undone; it is tried again at the next start");

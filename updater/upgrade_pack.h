@@ -79,6 +79,8 @@ public:
     void ReleasePackageProcess();
 
 private:
+    // Copies the file to a temporary beside to and renames it there.
+    bool CopyBeside(const std::wstring& from, const std::wstring& to);
     // Back to the old version; false (journal kept) when a file could not
     // be moved.
     bool RollBack(const std::wstring& programFolder, const CUInstallJournal& journal);

@@ -308,6 +308,10 @@ TEST_F(UpdaterWorkflow, AKillAtAnyRenameOfTheInstallLeavesOneWholeVersion) {
         GetExitCodeProcess(updater, &exitCode);
         CloseHandle(updater);
         ASSERT_TRUE(ended);
+        // Wherever the kill fell, the main program is whole, old or new, so
+        // it can start and start the updater that finishes the job.
+        const std::string dravik = ReadFileW(program_ + L"\\Dravik.exe");
+        EXPECT_TRUE(dravik == oldVersion.at(L"Dravik.exe") || dravik == newVersion.at(L"Dravik.exe"));
 
         // Whichever main program starts it next; an install that finished
         // reports the new version.
@@ -322,8 +326,9 @@ TEST_F(UpdaterWorkflow, AKillAtAnyRenameOfTheInstallLeavesOneWholeVersion) {
                   ReadFileW(UpdateFile(L"version.xml")).find("<subversion>3</subversion>"));
     }
     EXPECT_NE(kKilled, exitCode);
-    // A journal write, two renames for each of the three files replaced, one
-    // for the new file, the journal's end.
+    // A journal write, two renames for each of the three files replaced (its
+    // copy in Backup, the new file over it), one for the new file, the
+    // journal's end.
     EXPECT_EQ(10, k);
 }
 
