@@ -6,7 +6,7 @@ CHtmlDlg::CHtmlDlg(HWND parent) : CDialog(IDD_HTML_DLG, parent) {}
 
 CHtmlDlg::~CHtmlDlg() {
     ReleaseBrowser();
-    if (m_hWnd) ::DestroyWindow(m_hWnd);
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);  // while this is still a CHtmlDlg
     if (font_) ::DeleteObject(font_);
 }
 

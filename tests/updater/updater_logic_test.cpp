@@ -386,6 +386,46 @@ TEST_F(UpdaterInstall, ALockedTargetLeavesTheProgramFolderAsItWas) {
     EXPECT_FALSE(ExistsW(Program() + L"\\Update\\Backup"));
 }
 
+TEST_F(UpdaterInstall, AnUndoThatCannotFinishKeepsItsJournalAndFinishesLater) {
+    // Where a kill left the install: Dravik.exe replaced (its old copy in
+    // Backup), notes.txt not reached yet.
+    WriteFileW(Main(), "new program");
+    WriteFileW(Program() + L"\\Update\\Backup\\Dravik.exe", "old program");
+    WriteFileW(Program() + L"\\notes.txt", "old notes");
+    WriteFileW(Files() + L"\\notes.txt", "new notes");
+    CUInstallJournal journal;
+    journal.files = {{L"Dravik.exe", true, HashBytes("new program")}, {L"notes.txt", true, HashBytes("new notes")}};
+    ASSERT_TRUE(WriteInstallJournal(InstallJournalPath(Program()), journal, system_));
+
+    // The main program's file cannot be replaced while it is open.
+    HANDLE lock = CreateFileW(Main().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    EXPECT_EQ(InstallRecovery::kFailed, pack_.RecoverInterruptedInstall(Program()));
+    CloseHandle(lock);
+    EXPECT_TRUE(ExistsW(InstallJournalPath(Program())));
+    EXPECT_EQ("old program", ReadFileW(Program() + L"\\Update\\Backup\\Dravik.exe"));
+    // An install would not run over it meanwhile.
+    const std::vector<CUListEntry> recorded = {{L"Dravik.exe", HashBytes("new program")},
+                                               {L"notes.txt", HashBytes("new notes")}};
+    EXPECT_EQ(update_code::kInstallFailed, pack_.InstallUpdate(3, Program(), L"", recorded));
+
+    // The next start: the old version whole, the new files pending again.
+    EXPECT_EQ(InstallRecovery::kRolledBack, pack_.RecoverInterruptedInstall(Program()));
+    EXPECT_EQ("old program", ReadFileW(Main()));
+    EXPECT_EQ("old notes", ReadFileW(Program() + L"\\notes.txt"));
+    EXPECT_EQ("new program", ReadFileW(Files() + L"\\Dravik.exe"));
+    EXPECT_FALSE(ExistsW(InstallJournalPath(Program())));
+    EXPECT_FALSE(ExistsW(Program() + L"\\Update\\Backup"));
+    EXPECT_EQ(InstallRecovery::kNothing, pack_.RecoverInterruptedInstall(Program()));
+    EXPECT_EQ(0, pack_.InstallUpdate(3, Program(), L"", recorded));
+    EXPECT_EQ("new program", ReadFileW(Main()));
+    EXPECT_EQ("new notes", ReadFileW(Program() + L"\\notes.txt"));
+    // Finished: it stays until the update is recorded as done.
+    EXPECT_EQ(InstallRecovery::kFinished, pack_.RecoverInterruptedInstall(Program()));
+    pack_.ForgetFinishedInstall(Program());
+    EXPECT_FALSE(ExistsW(InstallJournalPath(Program())));
+}
+
 TEST_F(UpdaterInstall, MovesNothingThatIsNotWhatWasRecorded) {
     WriteFileW(Main(), "old program");
     WriteFileW(Files() + L"\\Dravik.exe", "swapped program");
