@@ -104,3 +104,15 @@ std::wstring CUCommandLine::RebuiltArguments() const {
     for (const std::wstring& argument : arguments_) text += L" " + Quote(argument);
     return text;
 }
+
+std::wstring CUCommandLine::TipPageUrl() const {
+    const std::wstring listUrl = ListUrl();
+    size_t scheme = listUrl.find(L"://");
+    if (scheme == std::wstring::npos) return std::wstring();
+    size_t hostStart = scheme + 3;
+    size_t hostEnd = listUrl.find_first_of(L"/?#", hostStart);
+    std::wstring host = listUrl.substr(hostStart, hostEnd == std::wstring::npos ? std::wstring::npos : hostEnd - hostStart);
+    // No user name or password in front of the host.
+    if (host.empty() || host.find(L'@') != std::wstring::npos) return std::wstring();
+    return listUrl.substr(0, hostStart) + host + L"/client/updatetip/";
+}

@@ -36,6 +36,9 @@ public:
     std::wstring MainProgramPath() const;
 
     std::wstring ListUrl() const { return Argument(2); }
+    // The update server's tip page: "/client/updatetip/" on the scheme, host
+    // and port of argument 2; empty when it names no plain host.
+    std::wstring TipPageUrl() const;
     // Argument 3 without "v"/"V": up to its second "."; and between its
     // second-last and its last ".". 1.2.3.45 gives 1.2 and 3.
     std::wstring MajorVersion() const;

@@ -174,10 +174,23 @@ bool CUApp::ResetBaselineHashes() {
 
 int CUApp::InstallCheck(int* type) {
     *type = 0;
+    // An install a kill cut short comes first: the old version whole again
+    // (or the finished new one), before anything reads the folder.
+    const InstallRecovery recovery = installer_.RecoverInterruptedInstall(paths_.programFolder);
     if (!FileExists(paths_.PendingFile())) return update_code::kNoPendingFile;
     std::vector<CUListEntry> recorded;
     *type = ReadInstallType(&recorded);
-    int result = installer_.InstallUpdate(*type, paths_.programFolder, arguments_.MainProgramPath(), recorded);
+    int result;
+    if (recovery == InstallRecovery::kFailed) {
+        result = update_code::kInstallFailed;
+    } else if (recovery == InstallRecovery::kFinished && *type == kSmallUpdate) {
+        result = update_code::kOk;  // every file is in place; only the bookkeeping is left
+    } else {
+        if (recovery == InstallRecovery::kFinished) ForgetFinishedInstall();
+        result = installer_.InstallUpdate(*type, paths_.programFolder, arguments_.MainProgramPath(), recorded);
+    }
     if (result != update_code::kOk) SendCode(result);
     return result;
 }
+
+void CUApp::ForgetFinishedInstall() { installer_.ForgetFinishedInstall(paths_.programFolder); }

@@ -76,9 +76,14 @@ public:
     int MoveNewList();
     bool ResetBaselineHashes();
 
-    // 0x2003 without config.xml. Else installs the pending type, sends a
-    // failure over the pipe and returns the install result.
+    // First undoes an install a kill cut short. Then 0x2003 without
+    // config.xml; else installs the pending type (a small update whose
+    // journal says it finished counts as installed), sends a failure over
+    // the pipe and returns the install result.
     int InstallCheck(int* type);
+    // After the finished install is recorded (config.xml says nothing is
+    // pending): its journal goes.
+    void ForgetFinishedInstall();
 
     void SendCode(int code);
 

@@ -180,6 +180,7 @@ void CUpdateWorkflow::Finish(bool succeeded, int type) {
     }
     // Nothing pending any more, before the main program starts and reads it.
     engine_.WriteConfigXml(0);
+    engine_.ForgetFinishedInstall();
     if (restart) RestartMainProgram();
     Fetch();
 }

@@ -39,4 +39,7 @@ private:
 };
 
 bool WriteWholeFileAtomically(const std::wstring& path, const std::string& bytes);
+// Creates or replaces the file with the bytes and flushes it to the disk;
+// false on any failure (a part may be left).
+bool WriteFileThrough(const std::wstring& path, const std::string& bytes);
 bool ReadWholeFile(const std::wstring& path, std::string* bytes, size_t limit);

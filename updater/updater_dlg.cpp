@@ -4,7 +4,6 @@
 #include <shellapi.h>
 
 #include "resource.h"
-#include "tip_browser_host.h"
 #include "update_disk.h"
 #include "wide_text.h"
 #include "window/gdiplus_image.h"
@@ -48,6 +47,9 @@ bool CUInstanceLock::Create(const wchar_t* name) {
     alreadyExisted_ = GetLastError() == ERROR_ALREADY_EXISTS;
     return handle_ != nullptr;
 }
+
+CUPDaterDlg::CUPDaterDlg(const wchar_t* commandLine, CUSystem& system)
+    : commandLine_(commandLine ? commandLine : L""), system_(system) {}
 
 CUPDaterDlg::~CUPDaterDlg() {
     if (background_) DeleteObject(background_);
@@ -153,6 +155,7 @@ bool CUPDaterDlg::OnInit() {
         SetWindowSubclass(GetDlgItem(window_, skin.id), &CUPDaterDlg::ButtonProc, 1, reinterpret_cast<DWORD_PTR>(this));
     }
     if (preview_) {
+        arguments_.Parse(commandLine_.c_str());
         SetWindowTextW(window_, L"DVK_Updater");
         ShowForConsent();
         return true;
@@ -165,7 +168,7 @@ bool CUPDaterDlg::OnInit() {
     UpdaterTrace(L"命令行参数:<" + arguments_.RebuiltArguments() + L">");
     if (!DecideToRun()) return false;
     UpdaterTrace(L"can run");
-    engine_.reset(new CUApp(window_, arguments_, PathsOfRunningUpdater()));
+    engine_.reset(new CUApp(window_, arguments_, PathsOfRunningUpdater(), system_));
     workflow_.reset(new CUpdateWorkflow(*engine_, *this));
     SetWindowTextW(window_, arguments_.Title().c_str());
     SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -231,12 +234,10 @@ void CUPDaterDlg::BuildSkin() {
     SetWindowPos(window_, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
-    RECT area = {4, 26, 4 + 368, 26 + 198};
-    const std::wstring tipUrl = CUTipPageArea::TipPageUrl(arguments_.ListUrl());
-    // Without an update server to ask there is no page: the area's own text.
-    if (!tipUrl.empty()) tipPage_.SetHost(std::unique_ptr<ITipPageHost>(new CUTipBrowserHost()));
-    tipPage_.Create(window_, area);
-    tipPage_.Navigate(tipUrl);
+    // The tip page: its placeholder first, then the update server's page.
+    const RECT area = {4, 26, 4 + 368, 26 + 198};
+    tipPage_.reset(new CHtmlDlg(window_));
+    if (tipPage_->CreateIn(area)) tipPage_->Navigate(arguments_.TipPageUrl());
 }
 
 void CUPDaterDlg::ShowForConsent() {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "command_line.h"
-#include "tip_page_area.h"
+#include "html_dlg.h"
 #include "update_engine.h"
 #include "update_workflow.h"
 
@@ -33,16 +33,20 @@ private:
 
 class CUPDaterDlg : public IUpdaterView {
 public:
-    explicit CUPDaterDlg(const wchar_t* commandLine) : commandLine_(commandLine ? commandLine : L"") {}
+    explicit CUPDaterDlg(const wchar_t* commandLine, CUSystem& system = DefaultSystem());
     ~CUPDaterDlg() override;
     CUPDaterDlg(const CUPDaterDlg&) = delete;
     CUPDaterDlg& operator=(const CUPDaterDlg&) = delete;
 
     INT_PTR DoModal(HINSTANCE instance);
 
-    // For the screenshot gallery: the dialog as the user sees it, without
-    // any update work.
+    // For the screenshot gallery and the tip page's test: the dialog as the
+    // user sees it, without any update work (the command line only gives
+    // the version list's address, for the tip page).
     INT_PTR ShowPreview(HINSTANCE instance);
+
+    HWND Window() const { return window_; }
+    CHtmlDlg* TipPage() const { return tipPage_.get(); }
 
     void ShowForConsent() override;
     void HideAfterConsent() override;
@@ -62,6 +66,7 @@ private:
     void Paint();
 
     std::wstring commandLine_;
+    CUSystem& system_;
     HWND window_ = nullptr;
     HINSTANCE instance_ = nullptr;
     bool preview_ = false;
@@ -69,7 +74,8 @@ private:
     CUInstanceLock instanceLock_;
     std::unique_ptr<CUApp> engine_;
     std::unique_ptr<CUpdateWorkflow> workflow_;
-    CUTipPageArea tipPage_;
+    // The tip page in the middle of the dialog, made with the skin.
+    std::unique_ptr<CHtmlDlg> tipPage_;
     bool skinBuilt_ = false;
     HBITMAP background_ = nullptr;
     SIZE backgroundSize_ = {376, 282};

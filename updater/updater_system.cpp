@@ -24,6 +24,14 @@ bool CUSystem::IsProgramRunning(const std::wstring& path) {
     return IsImageRunning({path});
 }
 
+bool CUSystem::RenameFile(const std::wstring& from, const std::wstring& to) {
+    DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    }
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+}
+
 CUSystem& DefaultSystem() {
     static CUSystem system;
     return system;

@@ -1,6 +1,7 @@
 // What the updater does to the rest of the system through one replaceable
-// seam: start an installer package, open the main program again, and look
-// whether the main program still runs. Tests put a recorder in its place.
+// seam: start an installer package, open the main program again, look
+// whether the main program still runs, and each rename of an install. Tests
+// put a recorder in its place (or one that ends the process at a rename).
 #pragma once
 
 #include <windows.h>
@@ -21,6 +22,11 @@ public:
     virtual void OpenProgram(const std::wstring& path);
     // True while any process runs the program file at this full path.
     virtual bool IsProgramRunning(const std::wstring& path);
+    // Gives the file the new name on the same volume in one step, replacing
+    // a file there (a read-only one too); never copies. Every step of an
+    // install that changes the program folder or its journal is one of
+    // these.
+    virtual bool RenameFile(const std::wstring& from, const std::wstring& to);
 };
 
 // The system's own: one per process.

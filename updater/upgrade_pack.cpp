@@ -4,6 +4,7 @@
 #include <map>
 
 #include "content_hash.h"
+#include "install_journal.h"
 #include "update_codes.h"
 #include "update_disk.h"
 #include "wide_text.h"
@@ -85,15 +86,13 @@ bool MatchesRecord(const std::map<std::wstring, std::wstring>& hashes, const std
     return HashFile(path) == found->second;
 }
 
-bool EnsureParentFolders(const std::wstring& root, const std::wstring& relative,
-                         std::vector<std::wstring>* created) {
+bool EnsureParentFolders(const std::wstring& root, const std::wstring& relative) {
     size_t slash = relative.find(L'\\');
     while (slash != std::wstring::npos) {
         std::wstring folder = root + L"\\" + relative.substr(0, slash);
         DWORD attributes = GetFileAttributesW(folder.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             if (!CreateDirectoryW(folder.c_str(), nullptr)) return false;
-            if (created) created->push_back(folder);
         } else if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
             return false;  // a file or a link where a folder must be
         }
@@ -102,13 +101,18 @@ bool EnsureParentFolders(const std::wstring& root, const std::wstring& relative,
     return true;
 }
 
-bool MoveOneFile(const std::wstring& from, const std::wstring& to) {
-    DWORD attributes = GetFileAttributesW(to.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetFileAttributesW(to.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+// The folders of the files' paths that are not there yet, outermost first,
+// relative to root.
+std::vector<std::wstring> MissingFolders(const std::wstring& root, const std::vector<std::wstring>& files) {
+    std::vector<std::wstring> missing;
+    for (const std::wstring& file : files) {
+        for (size_t slash = file.find(L'\\'); slash != std::wstring::npos; slash = file.find(L'\\', slash + 1)) {
+            const std::wstring folder = file.substr(0, slash);
+            if (GetFileAttributesW((root + L"\\" + folder).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+            if (std::find(missing.begin(), missing.end(), folder) == missing.end()) missing.push_back(folder);
+        }
     }
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED |
-                                                     MOVEFILE_WRITE_THROUGH) != FALSE;
+    return missing;
 }
 
 }  // namespace
@@ -197,47 +201,44 @@ int CUUpgradePack::MoveUpdateFiles(const std::wstring& filesFolder, const std::w
         }
     }
 
+    // The journal before the first move: from here on a start after a kill
+    // restores the old version (RecoverInterruptedInstall). Backup and
+    // journal belong to one install at a time.
+    const std::wstring journalPath = InstallJournalPath(programFolder);
+    if (FileExists(journalPath)) return update_code::kInstallFailed;
     CUDisk disk;
     disk.EmptyFolder(backupFolder, true);
     if (!CreateDirectoryW(backupFolder.c_str(), nullptr)) return update_code::kInstallFailed;
-
-    struct Placed {
-        std::wstring relative;
-        bool hadOriginal;
-    };
-    std::vector<Placed> placed;
-    std::vector<std::wstring> createdFolders;
-    bool failed = false;
+    CUInstallJournal journal;
     for (const std::wstring& file : files) {
-        const std::wstring target = programFolder + L"\\" + file;
-        const std::wstring backup = backupFolder + L"\\" + file;
-        if (!EnsureParentFolders(programFolder, file, &createdFolders) || !EnsureParentFolders(backupFolder, file, nullptr)) {
+        journal.files.push_back({file, FileExists(programFolder + L"\\" + file), hashes.at(Normalised(file))});
+    }
+    journal.createdFolders = MissingFolders(programFolder, files);
+    if (!WriteInstallJournal(journalPath, journal, system_)) {
+        disk.EmptyFolder(backupFolder, true);
+        return update_code::kInstallFailed;
+    }
+    // The old file is copied aside and the new one renamed over it, so every
+    // file of the program is there at every moment, old or new: the main
+    // program can always start, and with it the updater that finishes this.
+    bool failed = false;
+    for (const CUJournalFile& file : journal.files) {
+        const std::wstring target = programFolder + L"\\" + file.name;
+        const std::wstring saved = backupFolder + L"\\" + file.name;
+        if (!EnsureParentFolders(programFolder, file.name) || !EnsureParentFolders(backupFolder, file.name) ||
+            (file.hadOriginal && !CopyBeside(target, saved)) ||
+            !system_.RenameFile(filesFolder + L"\\" + file.name, target)) {
             failed = true;
             break;
         }
-        const bool hadOriginal = FileExists(target);
-        if (hadOriginal && !MoveOneFile(target, backup)) {
-            failed = true;
-            break;
-        }
-        if (!MoveOneFile(filesFolder + L"\\" + file, target)) {
-            if (hadOriginal) MoveOneFile(backup, target);
-            failed = true;
-            break;
-        }
-        placed.push_back({file, hadOriginal});
+    }
+    if (!failed) {
+        // The new version is whole: from here on it stays.
+        journal.finished = true;
+        failed = !WriteInstallJournal(journalPath, journal, system_);
     }
     if (failed) {
-        // Back to how it was: the new files return to the files folder, the
-        // old ones to their places.
-        for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
-            const std::wstring target = programFolder + L"\\" + it->relative;
-            EnsureParentFolders(filesFolder, it->relative, nullptr);
-            MoveOneFile(target, filesFolder + L"\\" + it->relative);
-            if (it->hadOriginal) MoveOneFile(backupFolder + L"\\" + it->relative, target);
-        }
-        for (auto it = createdFolders.rbegin(); it != createdFolders.rend(); ++it) RemoveDirectoryW(it->c_str());
-        disk.EmptyFolder(backupFolder, true);
+        RollBack(programFolder, journal);
         UpdaterTrace(L"moving the update files failed; the program folder is unchanged");
         return update_code::kInstallFailed;
     }
@@ -247,4 +248,74 @@ int CUUpgradePack::MoveUpdateFiles(const std::wstring& filesFolder, const std::w
         if (entry.isFolder) disk.EmptyFolder(filesFolder + L"\\" + entry.name, true);
     }
     return update_code::kOk;
+}
+
+bool CUUpgradePack::CopyBeside(const std::wstring& from, const std::wstring& to) {
+    const std::wstring partial = to + L".part";
+    if (CopyFileW(from.c_str(), partial.c_str(), FALSE) && system_.RenameFile(partial, to)) return true;
+    DeleteFileW(partial.c_str());
+    return false;
+}
+
+bool CUUpgradePack::RollBack(const std::wstring& programFolder, const CUInstallJournal& journal) {
+    const std::wstring backupFolder = programFolder + kBackupFolderName;
+    const std::wstring filesFolder = programFolder + L"\\Update\\UpdateFiles";
+    // Each file is old (not reached yet), old with a copy in Backup, or new;
+    // its content tells which. Every step also holds when an earlier
+    // roll-back was cut short.
+    bool whole = true;
+    for (auto it = journal.files.rbegin(); it != journal.files.rend(); ++it) {
+        const std::wstring target = programFolder + L"\\" + it->name;
+        const std::wstring saved = backupFolder + L"\\" + it->name;
+        const std::wstring pending = filesFolder + L"\\" + it->name;
+        DeleteFileW((pending + L".part").c_str());
+        const bool isNew = FileExists(target) && HashFile(target) == it->newHash;
+        // The new file goes back to the files folder for the install that
+        // follows; the old one never leaves its place meanwhile.
+        if (isNew && !FileExists(pending) && !(EnsureParentFolders(filesFolder, it->name) &&
+                                               (it->hadOriginal ? CopyBeside(target, pending)
+                                                                : system_.RenameFile(target, pending)))) {
+            whole = false;
+            continue;
+        }
+        if (FileExists(saved)) {
+            if (isNew && !system_.RenameFile(saved, target)) whole = false;
+        } else if (!it->hadOriginal && FileExists(target)) {
+            DeleteFileW(target.c_str());  // a new file the old version did not have
+        }
+    }
+    if (!whole) {
+        UpdaterTrace(L"the interrupted install could not be undone; it is tried again at the next start");
+        return false;
+    }
+    for (auto it = journal.createdFolders.rbegin(); it != journal.createdFolders.rend(); ++it) {
+        RemoveDirectoryW((programFolder + L"\\" + *it).c_str());
+    }
+    DeleteFileW(InstallJournalPath(programFolder).c_str());
+    CUDisk().EmptyFolder(backupFolder, true);
+    return true;
+}
+
+InstallRecovery CUUpgradePack::RecoverInterruptedInstall(const std::wstring& programFolder) {
+    const std::wstring path = InstallJournalPath(programFolder);
+    DeleteFileW((path + L".new").c_str());  // a journal write that never became current
+    if (!FileExists(path)) return InstallRecovery::kNothing;
+    CUInstallJournal journal;
+    if (!ReadInstallJournal(path, &journal)) {
+        UpdaterTrace(L"an unreadable install journal was dropped: " + path);
+        DeleteFileW(path.c_str());
+        return InstallRecovery::kNothing;
+    }
+    if (journal.finished) {
+        CUDisk().EmptyFolder(programFolder + kBackupFolderName, true);
+        return InstallRecovery::kFinished;
+    }
+    UpdaterTrace(L"an interrupted install is undone");
+    return RollBack(programFolder, journal) ? InstallRecovery::kRolledBack : InstallRecovery::kFailed;
+}
+
+void CUUpgradePack::ForgetFinishedInstall(const std::wstring& programFolder) {
+    const std::wstring path = InstallJournalPath(programFolder);
+    CUInstallJournal journal;
+    if (ReadInstallJournal(path, &journal) && journal.finished) DeleteFileW(path.c_str());
 }

@@ -1,5 +1,6 @@
 #include "version_list.h"
 
+#include "device_name.h"
 #include "update_xml.h"
 #include "wide_text.h"
 
@@ -72,6 +73,8 @@ bool IsSafeEntryName(const std::wstring& name) {
         // Trailing dots and blanks vanish on Windows, so "..." or "a. " would
         // name another file than it seems to.
         if (part.back() == L'.' || part.back() == L' ') return false;
+        // "NUL" or "sub\\aux.dat" would open a device, not a file.
+        if (IsDeviceName(part)) return false;
         start = end + 1;
     }
     return !EqualsNoCase(name, L"files.xml");

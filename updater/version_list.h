@@ -29,8 +29,9 @@ bool WriteVersionList(const std::wstring& path, const CUVersionList& list);
 // files by.
 bool IsContentHash(const std::wstring& hash);
 // A relative path that stays inside its folder: not empty, no drive, no
-// ":", no ".." part, not absolute, no wildcard, and not "files.xml" (which
-// would overwrite the list itself).
+// ":", no ".." part, not absolute, no wildcard, no part that is a device
+// name (device_name.h), and not "files.xml" (which would overwrite the list
+// itself).
 bool IsSafeEntryName(const std::wstring& name);
 // Every file and package entry of the list has a safe name and a content
 // hash. A list that fails this is not used at all.

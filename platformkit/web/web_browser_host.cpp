@@ -75,6 +75,7 @@ public:
         SetBrowser(nullptr);
     }
     void SetRect(const RECT& rect) { rect_ = rect; }
+    void SetHostFlags(DWORD flags) { hostFlags_ = flags; }
 
     // IUnknown
     STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
@@ -173,7 +174,7 @@ public:
     }
     STDMETHODIMP GetHostInfo(DOCHOSTUIINFO* info) override {
         if (!info) return E_POINTER;
-        info->dwFlags = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DIALOG;
+        info->dwFlags = hostFlags_;
         info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
         return S_OK;
     }
@@ -267,10 +268,57 @@ private:
     IPageBrowserEvents* events_;
     IUnknown* browserIdentity_ = nullptr;
     RECT rect_ = {0, 0, 0, 0};
+    DWORD hostFlags_ = DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DIALOG;
     LONG references_ = 1;
 };
 
-CWebBrowserHost::CWebBrowserHost() = default;
+// An element's onclick handler: the document calls it (DISPID_VALUE) for a
+// click. Cut off when the host goes, as the document may hold it longer.
+class CWebBrowserHost::ClickHandler final : public IDispatch {
+public:
+    explicit ClickHandler(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
+    void Disconnect() { onClick_ = nullptr; }
+
+    STDMETHODIMP QueryInterface(REFIID riid, void** object) override {
+        if (!object) return E_POINTER;
+        *object = nullptr;
+        if (!IsEqualIID(riid, IID_IUnknown) && !IsEqualIID(riid, IID_IDispatch)) return E_NOINTERFACE;
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&references_)); }
+    STDMETHODIMP_(ULONG) Release() override {
+        LONG left = ::InterlockedDecrement(&references_);
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override {
+        if (count) *count = 0;
+        return S_OK;
+    }
+    STDMETHODIMP GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
+        if (info) *info = nullptr;
+        return E_NOTIMPL;
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    STDMETHODIMP Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS*, VARIANT* result, EXCEPINFO*, UINT*) override {
+        if (id != DISPID_VALUE) return DISP_E_MEMBERNOTFOUND;
+        if (result) ::VariantInit(result);
+        if (onClick_) {
+            std::function<void()> run = onClick_;  // the handler may destroy the page
+            run();
+        }
+        return S_OK;
+    }
+
+private:
+    ~ClickHandler() = default;
+    std::function<void()> onClick_;
+    LONG references_ = 1;
+};
+
+CWebBrowserHost::CWebBrowserHost() : hostFlags_(DOCHOSTUIFLAG_NO3DBORDER | DOCHOSTUIFLAG_DIALOG) {}
 
 CWebBrowserHost::~CWebBrowserHost() { Destroy(); }
 
@@ -282,6 +330,7 @@ bool CWebBrowserHost::Create(HWND parent, const RECT& rect, IPageBrowserEvents* 
         return false;
     site_ = new Site(parent, events);
     site_->SetRect(rect);
+    site_->SetHostFlags(hostFlags_);
     object_ = object;
     RECT position = rect;
     if (FAILED(object_->SetClientSite(site_)) ||
@@ -307,6 +356,11 @@ bool CWebBrowserHost::Create(HWND parent, const RECT& rect, IPageBrowserEvents* 
 
 void CWebBrowserHost::Destroy() {
     if (site_) site_->Disconnect();
+    for (ClickHandler* handler : clickHandlers_) {
+        handler->Disconnect();
+        handler->Release();
+    }
+    clickHandlers_.clear();
     if (browser_ && adviseCookie_) {
         IConnectionPointContainer* points = nullptr;
         if (SUCCEEDED(browser_->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&points)))) {
@@ -422,4 +476,37 @@ HWND CWebBrowserHost::GetWindow() const {
         oleWindow->Release();
     }
     return window;
+}
+
+void CWebBrowserHost::SetHostFlags(DWORD flags) {
+    hostFlags_ = flags;
+    if (site_) site_->SetHostFlags(flags);
+}
+
+bool CWebBrowserHost::BindElementClick(const std::wstring& id, std::function<void()> onClick) {
+    IHTMLDocument2* document = Document(browser_);
+    if (!document) return false;
+    IHTMLDocument3* lookup = nullptr;
+    IHTMLElement* element = nullptr;
+    if (SUCCEEDED(document->QueryInterface(IID_IHTMLDocument3, reinterpret_cast<void**>(&lookup)))) {
+        BSTR name = ::SysAllocStringLen(id.data(), static_cast<UINT>(id.size()));
+        if (FAILED(lookup->getElementById(name, &element))) element = nullptr;
+        ::SysFreeString(name);
+        lookup->Release();
+    }
+    document->Release();
+    if (!element) return false;
+    ClickHandler* handler = new ClickHandler(std::move(onClick));
+    VARIANT value;
+    ::VariantInit(&value);
+    value.vt = VT_DISPATCH;
+    value.pdispVal = handler;
+    const bool bound = SUCCEEDED(element->put_onclick(value));
+    element->Release();
+    if (bound) {
+        clickHandlers_.push_back(handler);  // the host's reference
+    } else {
+        handler->Release();
+    }
+    return bound;
 }

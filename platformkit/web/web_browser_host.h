@@ -7,6 +7,8 @@
 // document (the event's browser compared with ours by IUnknown).
 #pragma once
 
+#include <vector>
+
 #include "web/page_browser.h"
 
 struct IOleObject;
@@ -27,12 +29,17 @@ public:
     IDispatch* GetScriptObject() override;
     bool TranslateKey(MSG* msg) override;
     HWND GetWindow() const override;
+    void SetHostFlags(DWORD flags) override;
+    bool BindElementClick(const std::wstring& id, std::function<void()> onClick) override;
 
     class Site;
+    class ClickHandler;
 
 private:
     Site* site_ = nullptr;  // COM object; lives on while the browser holds it
     IOleObject* object_ = nullptr;
     IWebBrowser2* browser_ = nullptr;
     DWORD adviseCookie_ = 0;
+    DWORD hostFlags_;
+    std::vector<ClickHandler*> clickHandlers_;  // one reference each; cut off in Destroy
 };

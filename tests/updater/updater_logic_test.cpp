@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "command_line.h"
 #include "content_hash.h"
 #include "update_codes.h"
@@ -63,6 +65,23 @@ TEST(UpdaterCommandLine, VersionPartsAndOtherFields) {
     EXPECT_EQ(kPreferenceNever, noExe.Preference());
     EXPECT_TRUE(noExe.AlwaysShow());
     EXPECT_TRUE(noExe.IsSelfCopy());
+}
+
+TEST(UpdaterCommandLine, TipPageIsOnTheHostOfTheVersionList) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"http://h:81/client/files.xml", L"http://h:81/client/updatetip/"},
+        {L"http://updates.example", L"http://updates.example/client/updatetip/"},
+        {L"http://h?list=files.xml", L"http://h/client/updatetip/"},
+        {L"http://user:secret@h/client/files.xml", L""},  // never a page that carries a password
+        {L"files.xml", L""},
+        {L"http:///files.xml", L""},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        CUCommandLine line;
+        line.SetArguments({L"a", c.first});
+        EXPECT_EQ(c.second, line.TipPageUrl()) << c.first;
+    }
 }
 
 TEST(UpdaterCommandLine, RebuiltArgumentsSplitBackTheSame) {
@@ -149,12 +168,16 @@ TEST(UpdaterVersions, DownloadListPairsEntriesByPositionAndKeysByName) {
 
 TEST(UpdaterVersions, ListEntriesThatMayNotBeFetched) {
     const std::wstring hash(64, L'a');
-    for (const wchar_t* name : {L"Dravik.exe", L"plugins\\brush.dll", L"res/skin.png"}) {
+    for (const wchar_t* name : {L"Dravik.exe", L"plugins\\brush.dll", L"res/skin.png", L"console.dll", L"COM0",
+                                L"com10.dat", L"auxiliary\\nul_table.bin", L"lpt.txt", L"connect\\con1.dll"}) {
         EXPECT_TRUE(IsSafeEntryName(name)) << name;
     }
     for (const wchar_t* name : {L"", L"..\\evil.exe", L"a\\..\\..\\b", L"C:\\Windows\\x.dll", L"\\root.dll",
                                 L"/root.dll", L"c:x.dll", L"FILES.XML", L"files.xml", L"a\\\\b", L"x.dll:stream",
-                                L"a\\.\\b", L"trail.", L"*.dll"}) {
+                                L"a\\.\\b", L"trail.", L"*.dll",
+                                // device names, in any part, case, extension or trailing blank
+                                L"NUL", L"nul", L"sub\\con.dat", L"sub\\aux.dat", L"sub/Prn", L"COM1", L"lpt9.log",
+                                L"Com\u00B2.dll", L"aux .txt", L"NUL.tar.gz", L"CONOUT$", L"a\\LPT3\\b.dll"}) {
         EXPECT_FALSE(IsSafeEntryName(name)) << name;
     }
     EXPECT_TRUE(IsContentHash(hash));
@@ -363,6 +386,46 @@ TEST_F(UpdaterInstall, ALockedTargetLeavesTheProgramFolderAsItWas) {
     EXPECT_FALSE(ExistsW(Program() + L"\\Update\\Backup"));
 }
 
+TEST_F(UpdaterInstall, AnUndoThatCannotFinishKeepsItsJournalAndFinishesLater) {
+    // Where a kill left the install: Dravik.exe replaced (its old copy in
+    // Backup), notes.txt not reached yet.
+    WriteFileW(Main(), "new program");
+    WriteFileW(Program() + L"\\Update\\Backup\\Dravik.exe", "old program");
+    WriteFileW(Program() + L"\\notes.txt", "old notes");
+    WriteFileW(Files() + L"\\notes.txt", "new notes");
+    CUInstallJournal journal;
+    journal.files = {{L"Dravik.exe", true, HashBytes("new program")}, {L"notes.txt", true, HashBytes("new notes")}};
+    ASSERT_TRUE(WriteInstallJournal(InstallJournalPath(Program()), journal, system_));
+
+    // The main program's file cannot be replaced while it is open.
+    HANDLE lock = CreateFileW(Main().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, lock);
+    EXPECT_EQ(InstallRecovery::kFailed, pack_.RecoverInterruptedInstall(Program()));
+    CloseHandle(lock);
+    EXPECT_TRUE(ExistsW(InstallJournalPath(Program())));
+    EXPECT_EQ("old program", ReadFileW(Program() + L"\\Update\\Backup\\Dravik.exe"));
+    // An install would not run over it meanwhile.
+    const std::vector<CUListEntry> recorded = {{L"Dravik.exe", HashBytes("new program")},
+                                               {L"notes.txt", HashBytes("new notes")}};
+    EXPECT_EQ(update_code::kInstallFailed, pack_.InstallUpdate(3, Program(), L"", recorded));
+
+    // The next start: the old version whole, the new files pending again.
+    EXPECT_EQ(InstallRecovery::kRolledBack, pack_.RecoverInterruptedInstall(Program()));
+    EXPECT_EQ("old program", ReadFileW(Main()));
+    EXPECT_EQ("old notes", ReadFileW(Program() + L"\\notes.txt"));
+    EXPECT_EQ("new program", ReadFileW(Files() + L"\\Dravik.exe"));
+    EXPECT_FALSE(ExistsW(InstallJournalPath(Program())));
+    EXPECT_FALSE(ExistsW(Program() + L"\\Update\\Backup"));
+    EXPECT_EQ(InstallRecovery::kNothing, pack_.RecoverInterruptedInstall(Program()));
+    EXPECT_EQ(0, pack_.InstallUpdate(3, Program(), L"", recorded));
+    EXPECT_EQ("new program", ReadFileW(Main()));
+    EXPECT_EQ("new notes", ReadFileW(Program() + L"\\notes.txt"));
+    // Finished: it stays until the update is recorded as done.
+    EXPECT_EQ(InstallRecovery::kFinished, pack_.RecoverInterruptedInstall(Program()));
+    pack_.ForgetFinishedInstall(Program());
+    EXPECT_FALSE(ExistsW(InstallJournalPath(Program())));
+}
+
 TEST_F(UpdaterInstall, MovesNothingThatIsNotWhatWasRecorded) {
     WriteFileW(Main(), "old program");
     WriteFileW(Files() + L"\\Dravik.exe", "swapped program");
@@ -383,10 +446,9 @@ TEST_F(UpdaterInstall, WaitsForTheMainProgramToEndAndGivesUpInTime) {
     WriteFileW(Files() + L"\\Dravik.exe", "new program");
     const std::vector<CUListEntry> recorded = {{L"Dravik.exe", HashBytes("new program")}};
     pack_.SetExitWait(300);
-    system_.runningChecks = 1000;  // never ends
-    ULONGLONG started = GetTickCount64();
+    system_.runningChecks = 1000;  // runs on for 1000 checks, 100 s
     EXPECT_EQ(update_code::kInstallFailed, pack_.InstallUpdate(3, Program(), Main(), recorded));
-    EXPECT_LT(GetTickCount64() - started, 2000u);
+    EXPECT_GT(system_.runningChecks, 900);  // gave up after its wait, long before the program ended
     EXPECT_EQ("old program", ReadFileW(Main()));
 
     system_.runningChecks = 2;  // ends after a moment

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <functional>
+
 namespace updater_test {
 
 ScratchDir::ScratchDir(const std::wstring& name) {
@@ -18,21 +20,51 @@ ScratchDir::ScratchDir(const std::wstring& name) {
 
 ScratchDir::~ScratchDir() { RemoveTreeW(path_); }
 
-void RemoveTreeW(const std::wstring& path) {
+namespace {
+
+// Calls visit(name, isFolder) for each entry of the folder but "." and "..".
+void ForEachEntry(const std::wstring& folder, const std::function<void(const std::wstring&, bool)>& visit) {
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = found.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring child = path + L"\\" + name;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTreeW(child);
-            else DeleteFileW(child.c_str());
-        } while (FindNextFileW(search, &found));
-        FindClose(search);
-    }
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") visit(name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+void CollectBelow(const std::wstring& folder, const std::wstring& prefix, std::map<std::wstring, std::string>* files) {
+    ForEachEntry(folder, [&](const std::wstring& name, bool isFolder) {
+        if (isFolder) CollectBelow(folder + L"\\" + name, prefix + name + L"\\", files);
+        else (*files)[prefix + name] = ReadFileW(folder + L"\\" + name);
+    });
+}
+
+}  // namespace
+
+void RemoveTreeW(const std::wstring& path) {
+    ForEachEntry(path, [&](const std::wstring& name, bool isFolder) {
+        std::wstring child = path + L"\\" + name;
+        SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if (isFolder) RemoveTreeW(child);
+        else DeleteFileW(child.c_str());
+    });
     RemoveDirectoryW(path.c_str());
+}
+
+void CopyTreeW(const std::wstring& from, const std::wstring& to) {
+    CreateDirectoryW(to.c_str(), nullptr);
+    ForEachEntry(from, [&](const std::wstring& name, bool isFolder) {
+        if (isFolder) CopyTreeW(from + L"\\" + name, to + L"\\" + name);
+        else CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE);
+    });
+}
+
+std::map<std::wstring, std::string> FilesBelow(const std::wstring& folder) {
+    std::map<std::wstring, std::string> files;
+    CollectBelow(folder, L"", &files);
+    return files;
 }
 
 void WriteFileW(const std::wstring& path, const std::string& content) {

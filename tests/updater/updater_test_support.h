@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,10 @@ private:
 };
 
 void RemoveTreeW(const std::wstring& path);
+// Copies every file below from into to (created as needed).
+void CopyTreeW(const std::wstring& from, const std::wstring& to);
+// Every file below the folder, by its path relative to it, with its bytes.
+std::map<std::wstring, std::string> FilesBelow(const std::wstring& folder);
 void WriteFileW(const std::wstring& path, const std::string& content);  // creates parent folders
 std::string ReadFileW(const std::wstring& path);
 bool ExistsW(const std::wstring& path);

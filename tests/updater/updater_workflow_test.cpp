@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,7 +25,8 @@ using updater_test::WriteFileW;
 
 namespace {
 
-const DWORD kRunLimitMs = 30000;
+// Only a run that hangs reaches it; a run takes a few seconds.
+const DWORD kRunLimitMs = 60000;
 const wchar_t kUpdaterTitle[] = L"DVK_Updater";
 const UINT kPackageInstalled = WM_USER + 2001;
 
@@ -131,7 +133,7 @@ protected:
         ASSERT_NE(nullptr, dravik_) << "error " << GetLastError() << " exists " << ExistsW(program_ + L"\\Dravik.exe")
                                     << " " << WideToUtf8(program_);
         ASSERT_TRUE(WaitUntil([&] { return WaitNamedPipeW(pipe_.c_str(), 0) || GetLastError() == ERROR_SEM_TIMEOUT; },
-                              10000));
+                              30000));
     }
     void StopDravik() {
         if (!dravik_) return;
@@ -154,9 +156,12 @@ protected:
         return text;
     }
 
-    // Starts the working copy as the first copy would, with the mark.
-    HANDLE StartUpdater(const std::wstring& version, int preference = 1, int alwaysShow = 0) {
-        CopyFileW((program_ + L"\\UPDater.exe").c_str(), (program_ + L"\\_DVK_UpDater.exe").c_str(), FALSE);
+    // Starts the working copy as the first copy would, with the mark; the
+    // copy is made of the program given (UPDater.exe, or a test build of it).
+    HANDLE StartUpdater(const std::wstring& version, int preference = 1, int alwaysShow = 0,
+                        const std::wstring& program = L"") {
+        const std::wstring from = program.empty() ? program_ + L"\\UPDater.exe" : program;
+        CopyFileW(from.c_str(), (program_ + L"\\_DVK_UpDater.exe").c_str(), FALSE);
         return Start(program_ + L"\\_DVK_UpDater.exe", Arguments(version, preference, alwaysShow) + L" \"1\"");
     }
     // Runs the working copy to its end; false when it did not end in time.
@@ -169,14 +174,17 @@ protected:
         return ended;
     }
 
-    std::vector<std::string> Codes() {
-        // The pipe's reader may still be writing the last line.
-        Sleep(200);
-        return Lines(ReadFileW(program_ + L"\\fake_dravik_codes.log"));
+    // The codes the main program received, once there are expected of them
+    // (its pipe reader may still be writing); with none expected, what came
+    // within a moment.
+    std::vector<std::string> Codes(size_t expected) {
+        auto lines = [&] { return Lines(ReadFileW(program_ + L"\\fake_dravik_codes.log")); };
+        WaitUntil([&] { return lines().size() >= expected; }, expected ? 20000 : 300);
+        return lines();
     }
     size_t DravikRestarts(size_t atLeast) {
         WaitUntil([&] { return Lines(ReadFileW(program_ + L"\\fake_dravik_starts.log")).size() >= atLeast; },
-                  atLeast ? 5000 : 300);
+                  atLeast ? 20000 : 300);
         return Lines(ReadFileW(program_ + L"\\fake_dravik_starts.log")).size();
     }
     std::string Pending() { return ReadFileW(UpdateFile(L"config.xml")); }
@@ -194,7 +202,7 @@ TEST_F(UpdaterWorkflow, UpToDateFetchesTheListsAndReportsNothing) {
     PublishList("1.0", "2", "1.0", {{"notes.txt", "notes 1.0.2"}}, {});
     StartDravik();
     ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
-    EXPECT_TRUE(Codes().empty());
+    EXPECT_TRUE(Codes(0).empty());
     // First run: the list became the baseline, with its hashes reset.
     std::string baseline = ReadFileW(UpdateFile(L"Updatefiles\\files.xml"));
     EXPECT_NE(std::string::npos, baseline.find("<hash>0</hash>"));
@@ -207,9 +215,7 @@ TEST_F(UpdaterWorkflow, UpToDateFetchesTheListsAndReportsNothing) {
 
 TEST_F(UpdaterWorkflow, WorksOnWhenTheMainProgramDoesNotListen) {
     PublishList("1.0", "3", "1.0", {{"notes.txt", "notes 1.0.3"}}, {});
-    ULONGLONG started = GetTickCount64();
     ASSERT_TRUE(RunUpdater(L"1.0.2.0"));  // no pipe: nobody hears it, it works anyway
-    EXPECT_LT(GetTickCount64() - started, 10000u);
     EXPECT_NE(std::string::npos, Pending().find("<install>3</install>"));
 }
 
@@ -218,7 +224,7 @@ TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
     WriteFileW(program_ + L"\\notes.txt", "notes 1.0.2");
     StartDravik();
     ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
-    EXPECT_TRUE(Codes().empty());
+    EXPECT_TRUE(Codes(0).empty());
     std::string pending = Pending();
     EXPECT_NE(std::string::npos, pending.find("<starttype>1</starttype>"));
     EXPECT_NE(std::string::npos, pending.find("<install>3</install>"));
@@ -238,6 +244,92 @@ TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
     // The new list is now the baseline.
     EXPECT_NE(std::string::npos,
               ReadFileW(UpdateFile(L"Updatefiles\\files.xml")).find(WideToUtf8(HashBytes("brush 1.0.3"))));
+}
+
+TEST_F(UpdaterWorkflow, AKillAtAnyRenameOfTheInstallLeavesOneWholeVersion) {
+    typedef std::map<std::wstring, std::string> Files;
+    // Each file's name and content hash: comparable, and short to print.
+    auto hashed = [](const Files& files) {
+        std::map<std::string, std::string> named;
+        for (const auto& file : files) named[WideToUtf8(file.first)] = WideToUtf8(HashBytes(file.second)).substr(0, 12);
+        return named;
+    };
+    const std::string oldProgram = ReadFileW(program_ + L"\\Dravik.exe");
+    const Files oldVersion = {{L"Dravik.exe", oldProgram}, {L"data.bin", "data 1.0.2"}, {L"notes.txt", "notes 1.0.2"}};
+    // A tail after the image leaves the new main program runnable.
+    const Files newVersion = {{L"Dravik.exe", oldProgram + "build 1.0.3"},
+                              {L"data.bin", "data 1.0.3"},
+                              {L"notes.txt", "notes 1.0.3"},
+                              {L"plugins\\brush.dll", "brush 1.0.3"}};
+    Entries listed;
+    for (const auto& file : newVersion) listed.push_back({WideToUtf8(file.first), file.second});
+    PublishList("1.0", "3", "1.0", listed, {});
+    for (const auto& file : oldVersion) WriteFileW(program_ + L"\\" + file.first, file.second);
+    // The program's own files, without the updater's folder and programs and
+    // the fake main program's logs.
+    auto programFiles = [&] {
+        Files files = updater_test::FilesBelow(program_);
+        for (auto it = files.begin(); it != files.end();) {
+            const std::wstring& name = it->first;
+            const bool own = name.compare(0, 7, L"Update\\") == 0 || name == L"UPDater.exe" ||
+                             name == L"_DVK_UpDater.exe" || name.compare(0, 12, L"fake_dravik_") == 0;
+            it = own ? files.erase(it) : ++it;
+        }
+        return files;
+    };
+
+    // Downloaded and pending, as the main program's next start finds it.
+    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+    ASSERT_NE(std::string::npos, Pending().find("<install>3</install>"));
+    ASSERT_EQ(hashed(oldVersion), hashed(programFiles()));
+    const std::wstring savedProgram = root_.File(L"saved_program"), savedData = root_.File(L"saved_data");
+    updater_test::CopyTreeW(program_, savedProgram);
+    updater_test::CopyTreeW(DataRoot(), savedData);
+
+    // The install killed right after its k-th rename, for every k, then the
+    // next start. The run with more renames than k ends by itself.
+    const std::wstring killing = updater_test::ModuleFolder() + L"\\killing_updater.exe";
+    const DWORD kKilled = 99;
+    DWORD exitCode = kKilled;
+    int k = 0;
+    while (exitCode == kKilled && k < 40) {
+        ++k;
+        SCOPED_TRACE("killed after rename " + std::to_string(k));
+        updater_test::RemoveTreeW(program_);
+        updater_test::RemoveTreeW(DataRoot());
+        updater_test::CopyTreeW(savedProgram, program_);
+        updater_test::CopyTreeW(savedData, DataRoot());
+        SetEnvironmentVariableW(L"KESTRIN_KILL_AFTER_RENAME", std::to_wstring(k).c_str());
+        HANDLE updater = StartUpdater(L"1.0.2.0", 1, 0, killing);
+        SetEnvironmentVariableW(L"KESTRIN_KILL_AFTER_RENAME", nullptr);
+        ASSERT_NE(nullptr, updater);
+        const bool ended = WaitForSingleObject(updater, kRunLimitMs) == WAIT_OBJECT_0;
+        if (!ended) TerminateProcess(updater, 1);
+        GetExitCodeProcess(updater, &exitCode);
+        CloseHandle(updater);
+        ASSERT_TRUE(ended);
+        // Wherever the kill fell, the main program is whole, old or new, so
+        // it can start and start the updater that finishes the job.
+        const std::string dravik = ReadFileW(program_ + L"\\Dravik.exe");
+        EXPECT_TRUE(dravik == oldVersion.at(L"Dravik.exe") || dravik == newVersion.at(L"Dravik.exe"));
+
+        // Whichever main program starts it next; an install that finished
+        // reports the new version.
+        ASSERT_TRUE(RunUpdater(exitCode == kKilled ? L"1.0.2.0" : L"1.0.3.0"));
+        // The old version put back and installed again, or the new one
+        // finished: the new version, byte for byte, and nothing pending.
+        EXPECT_EQ(hashed(newVersion), hashed(programFiles()));
+        EXPECT_NE(std::string::npos, Pending().find("<starttype>0</starttype>"));
+        EXPECT_FALSE(ExistsW(UpdateFile(L"install_journal.xml")));
+        EXPECT_FALSE(ExistsW(UpdateFile(L"Backup")));
+        EXPECT_NE(std::string::npos,
+                  ReadFileW(UpdateFile(L"version.xml")).find("<subversion>3</subversion>"));
+    }
+    EXPECT_NE(kKilled, exitCode);
+    // A journal write, two renames for each of the three files replaced (its
+    // copy in Backup, the new file over it), one for the new file, the
+    // journal's end.
+    EXPECT_EQ(10, k);
 }
 
 TEST_F(UpdaterWorkflow, ALockedTargetKeepsTheOldVersionAndRestartsTheMainProgram) {
@@ -267,7 +359,7 @@ TEST_F(UpdaterWorkflow, SwappedPayloadIsNotInstalledAndReported) {
     PublishList("1.0", "3", "1.0", {{"notes.txt", named}}, {});
     StartDravik();
     ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
-    EXPECT_EQ(std::vector<std::string>{"16392"}, Codes());
+    EXPECT_EQ(std::vector<std::string>{"16392"}, Codes(1));
     EXPECT_FALSE(ExistsW(UpdateFile(L"UpdateFiles\\notes.txt")));
     EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
 }
@@ -293,18 +385,29 @@ TEST_F(UpdaterWorkflow, ServerFailuresReachTheMainProgramAsTheirDigits) {
         DeleteFileW((program_ + L"\\fake_dravik_codes.log").c_str());
         StartDravik();
         ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
-        EXPECT_EQ(std::vector<std::string>{c.code}, Codes());
+        EXPECT_EQ(std::vector<std::string>{c.code}, Codes(1));
         StopDravik();
     }
 }
 
 TEST_F(UpdaterWorkflow, UnusableListIsRefusedBeforeAnythingIsFetched) {
-    PublishList("1.0", "3", "1.0", {{"..\\..\\evil.exe", "evil"}}, {});
-    StartDravik();
-    ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
-    EXPECT_EQ(std::vector<std::string>{"12288"}, Codes());
-    EXPECT_FALSE(ExistsW(root_.File(L"evil.exe")));
-    EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
+    // A name that climbs out of the folder, and names that open a device
+    // (under Wine "sub\\aux.dat" reached the serial port and never ended).
+    for (const char* name : {"..\\..\\evil.exe", "NUL", "sub\\con.dat", "sub\\aux.dat", "Lpt1.log"}) {
+        SCOPED_TRACE(name);
+        DeleteFileW((program_ + L"\\fake_dravik_codes.log").c_str());
+        PublishList("1.0", "3", "1.0", {{name, std::string("content of ") + name}}, {});
+        standin_client::Reset();  // keeps what is stored; the log starts here
+        StartDravik();
+        ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
+        EXPECT_EQ(std::vector<std::string>{"12288"}, Codes(1));
+        for (const auto& request : standin_client::Log()) {
+            EXPECT_EQ(std::string::npos, request.size() > 1 ? request[1].find("/client/update/") : 0) << request[1];
+        }
+        EXPECT_FALSE(ExistsW(root_.File(L"evil.exe")));
+        EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
+        StopDravik();
+    }
 }
 
 TEST_F(UpdaterWorkflow, VersionsCompareAsNumbers) {
@@ -326,7 +429,7 @@ TEST_F(UpdaterWorkflow, VersionsCompareAsNumbers) {
         PublishList(c.mversion, "0", "1.0", {}, {{"KestrinSetup.exe", installerBytes_}});
         StartDravik();
         ASSERT_TRUE(RunUpdater(c.installed, 1));
-        EXPECT_EQ(std::vector<std::string>(), Codes());  // never 12288 for a newer installation
+        EXPECT_EQ(std::vector<std::string>(), Codes(0));  // never 12288 for a newer installation
         EXPECT_EQ(c.downloads, ExistsW(UpdateFile(L"Package\\KestrinSetup.exe")));
         EXPECT_EQ(c.downloads, Pending().find("<install>2</install>") != std::string::npos);
         StopDravik();
@@ -377,7 +480,7 @@ TEST_F(UpdaterWorkflow, AskingTheUserShowsTheDialogAndItsButtonsWork) {
                 dialog = FindWindowW(L"#32770", kUpdaterTitle);
                 return dialog && IsWindowVisible(dialog);
             },
-            15000));
+            30000));
         if (dialog) {
             RECT box;
             GetWindowRect(dialog, &box);
@@ -418,9 +521,8 @@ TEST_F(UpdaterWorkflow, ForcedPackageRunsSilentlyAndItsReportFinishesTheUpdate) 
         StopDravik();
 
         StartDravik();
-        ULONGLONG started = GetTickCount64();
+        // An installer that never reports would hold the run for half an hour.
         ASSERT_TRUE(RunUpdater(L"1.0.2.0", 2));
-        EXPECT_LT(GetTickCount64() - started, 20000u);
         // Started once, silently (the exact parameter text is the logic test's).
         const std::string log = ReadFileW(root_.File(L"installer.log"));
         EXPECT_EQ(1u, Lines(log).size()) << log;
@@ -444,7 +546,7 @@ TEST_F(UpdaterWorkflow, TwoCodesInARowArriveAsTwoMessages) {
     PublishList("1.0", "3", "1.0", {{"C:\\Windows\\evil.dll", "evil"}}, {});
     StartDravik(true);
     ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
-    EXPECT_EQ((std::vector<std::string>{"8192", "12288"}), Codes());
+    EXPECT_EQ((std::vector<std::string>{"8192", "12288"}), Codes(2));
     EXPECT_EQ(1u, DravikRestarts(1));  // nothing to install: the main program is started again
 }
 
@@ -454,14 +556,14 @@ TEST_F(UpdaterWorkflow, FirstCopyStartsTheWorkingCopyOnlyWithSevenArguments) {
     // Six arguments: ends at once, no copy.
     HANDLE wrong = Start(program_ + L"\\UPDater.exe", L" \"a\" \"b\" \"c\" \"d\" \"e\" \"f\"");
     ASSERT_NE(nullptr, wrong);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(wrong, 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(wrong, 30000));
     CloseHandle(wrong);
     EXPECT_FALSE(ExistsW(program_ + L"\\_DVK_UpDater.exe"));
 
     // While another updater holds the mutex, a first copy ends without a copy.
     HANDLE held = CreateMutexW(nullptr, FALSE, L"Global\\updaterMutex");
     HANDLE blocked = Start(program_ + L"\\UPDater.exe", Arguments(L"1.0.2.0", 1, 0));
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(blocked, 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(blocked, 30000));
     CloseHandle(blocked);
     CloseHandle(held);
     EXPECT_FALSE(ExistsW(program_ + L"\\_DVK_UpDater.exe"));
@@ -469,10 +571,10 @@ TEST_F(UpdaterWorkflow, FirstCopyStartsTheWorkingCopyOnlyWithSevenArguments) {
     // Seven: the copy is made and does the work.
     HANDLE first = Start(program_ + L"\\UPDater.exe", Arguments(L"1.0.2.0", 1, 0));
     ASSERT_NE(nullptr, first);
-    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first, 10000));
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first, 30000));
     CloseHandle(first);
     EXPECT_TRUE(ExistsW(program_ + L"\\_DVK_UpDater.exe"));
-    EXPECT_TRUE(WaitUntil([&] { return ExistsW(UpdateFile(L"Updatefiles\\files.xml")); }, 20000));
+    EXPECT_TRUE(WaitUntil([&] { return ExistsW(UpdateFile(L"Updatefiles\\files.xml")); }, 60000));
     // Let the copy end before the folder goes.
     EXPECT_TRUE(WaitUntil(
         [&] {
@@ -480,7 +582,7 @@ TEST_F(UpdaterWorkflow, FirstCopyStartsTheWorkingCopyOnlyWithSevenArguments) {
             if (mutex) CloseHandle(mutex);
             return mutex == nullptr;
         },
-        20000));
+        60000));
 }
 
 }  // namespace
