@@ -170,11 +170,10 @@ int CInterface::PostRequest(const std::string& url, const std::string& body, std
     // One reading of the settings: the handles' time-outs and the overall
     // deadline agree.
     const RequestTimeouts timeouts = GetRequestTimeouts();
-    return RunWithinDeadline([parsed, body, timeouts](CInetRun& run,
-                                                      RequestOutcome& outcome) {
+    auto post = [parsed, body, timeouts](CInetRun& run, RequestOutcome& outcome) {
         PostOnRun(run, outcome, parsed, body, timeouts);
-    },
-                             OverallDeadlineMs(timeouts), reply);
+    };
+    return RunWithinDeadline(post, OverallDeadlineMs(timeouts), reply);
 }
 
 bool CInterface::SyncPost(const std::string& url, const std::string& body, std::string* reply) {

@@ -163,12 +163,12 @@ CPackageTransfer::Step CPackageTransfer::Next(std::vector<char>* bytes) {
                 floorMarkAt_ = now;
             }
         }
+        if (bytes->empty() && failed) return kFailed;
+        if (bytes->empty() && ended) return kEnd;
         // A trickle that meets the silence time-out over and over still
         // falls below the floor.
         if (now - floorMarkAt_ > limits_.floorMs) return kFailed;
         if (!bytes->empty()) return kBytes;
-        if (failed) return kFailed;
-        if (ended) return kEnd;
         if (now - lastBytesAt_ > limits_.timeoutMs) return kFailed;
     }
 }

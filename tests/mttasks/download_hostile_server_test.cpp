@@ -132,6 +132,29 @@ TEST_P(TrickleTest, AStopEndsTheDownloadWhileTheServerTrickles) {
 INSTANTIATE_TEST_SUITE_P(Servers, TrickleTest, ::testing::ValuesIn(Trickles()),
                          [](const ::testing::TestParamInfo<Trickle>& info) { return std::string(info.param.label); });
 
+// Cancelled downloads that a server still holds do not hold the next ones
+// from the same server.
+TEST_F(HostileServerTest, CancelledTricklesDoNotHoldTheNextDownloadFromTheSameServer) {
+    const std::string package = Package(kNextId);
+    HostileReply trickle = hostile::TrickleBody(100000, 16, 500, kGiveUpMs);
+    HostileHttpServer server([&](testing_support::HostileConnection& connection) {
+        if (connection.RequestLine().find("/slow") != std::string::npos) return trickle(connection);
+        hostile::Ok(package)(connection);
+    });
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "53301203123456" + std::to_string(10 + i);
+        ASSERT_TRUE(manager.AddDownload(id, "a," + server.Url("/slow" + std::to_string(i))));
+        ASSERT_TRUE(PumpUntil([&] { return window.progressEvents > 0; }));
+        window.progressEvents = 0;
+        manager.CancelDownload(id);
+        ASSERT_TRUE(PumpUntil([&] { return Ended(id); }));
+    }
+    ASSERT_TRUE(manager.AddDownload(kNextId, "b," + server.Url("/good")));
+    ASSERT_TRUE(PumpUntil([&] { return Ended(kNextId); }));
+    EXPECT_EQ(window.EndsOf(kNextId), std::vector<int>({kEventDownloaded}));
+    EXPECT_TRUE(server.Replying());
+}
+
 // A server that accepts and never answers fails the download after the
 // time-out, long before the server would go away.
 TEST_F(HostileServerTest, AServerThatNeverAnswersFailsAfterTheTimeOut) {
