@@ -218,7 +218,6 @@ BOOL CMaterialInetManager::DownloadFile(const CMtDlParam& item, const std::strin
         }
         if (next != CPackageTransfer::kBytes) break;
         received += static_cast<int64_t>(bytes.size());
-        // A body that runs past its length is no package, however it ends.
         if (received > length || !WriteAll(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()))) break;
         tagDlStepParam step{length, static_cast<int>(received), item.id};
         NotifyWindows(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));

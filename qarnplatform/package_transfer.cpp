@@ -71,8 +71,11 @@ void Transfer(CInetRun& run, PackageTransferShared& shared, const HttpAddress& a
     // An error page, a redirect or a body of unknown length is no package.
     if (status != HTTP_STATUS_OK || !hasLength) return;
 
+    // Nothing past the announced length is read: a body that goes on (a
+    // chunked one that never ends, filler after the package) ends there.
+    unsigned long long remaining = length;
     std::vector<char> buffer(limits.readChunk);
-    for (;;) {
+    while (remaining > 0) {
         size_t room = 0;
         if (!run.WaitFor(INFINITE, [&] {
                 room = limits.readChunk - std::min<size_t>(shared.pending.size(), limits.readChunk);
@@ -81,8 +84,10 @@ void Transfer(CInetRun& run, PackageTransferShared& shared, const HttpAddress& a
             return;
         }
         DWORD got = 0;
-        const bool ok = ReadAvailable(request.get(), buffer.data(), static_cast<DWORD>(room), &got);
+        const DWORD want = static_cast<DWORD>(std::min<unsigned long long>(room, remaining));
+        const bool ok = ReadAvailable(request.get(), buffer.data(), want, &got);
         if (run.Abandoned()) return;
+        remaining -= got;
         run.Update([&] {
             if (!ok) {
                 shared.failed = true;
@@ -94,6 +99,7 @@ void Transfer(CInetRun& run, PackageTransferShared& shared, const HttpAddress& a
         });
         if (!ok || got == 0) return;
     }
+    run.Update([&] { shared.ended = true; });
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 // cannot hold it.
 //
 // What bounds a transfer: the answer (connection, request and head) comes
-// within the time-out; the body is never longer than its Content-Length;
-// no silence lasts longer than the time-out; and at least floorBytes
-// arrive in every floorMs, so that a trickle cannot keep resetting the
-// silence forever.
+// within the time-out; the body is read up to its Content-Length and no
+// further, however long the server goes on; no silence lasts longer than
+// the time-out; and at least floorBytes arrive in every floorMs, so that a
+// trickle cannot keep resetting the silence forever.
 #pragma once
 
 #include <windows.h>
@@ -44,7 +44,7 @@ public:
     // answered 200 with one below 2^31, within the time-out.
     BOOL Open(const std::string& url, int* length);
     // The next bytes of the body, at most readChunk of them. kEnd at the
-    // end of the data; kFailed on a read error, a cancel, a silence longer
+    // end of the data or of the announced length; kFailed on a read error, a cancel, a silence longer
     // than the time-out or a pace below the floor.
     Step Next(std::vector<char>* bytes);
 

@@ -205,10 +205,10 @@ TEST_F(HostileServerTest, ARedirectIsAFailedDownloadAndTheNextOneStarts) {
 }
 
 // A body that never ends is held to its Content-Length and to the rate
-// floor: a chunked body fails at once without a length and as soon as it
-// runs past one, a trickle too slow for the floor fails however often a
-// byte comes, and a package followed by endless filler is the package.
-// None of these servers ever stops by itself.
+// floor: a chunked body fails at once without a length and is cut at one
+// (what it held is no package), a trickle too slow for the floor fails
+// however often a byte comes, and a package followed by endless filler is
+// the package. None of these servers ever stops by itself.
 TEST_F(HostileServerTest, AnEndlessBodyEndsAtItsLengthOrTheRateFloor) {
     manager.SetRateFloor(4096, 2000);
     const std::string package = Package(kId);
