@@ -86,7 +86,8 @@ public:
     // queued already is not queued again (TRUE, no event).
     BOOL AddDownload(const std::string& id, const std::string& request) override;
     // Event 3 at once for a waiting or absent id; the download in progress
-    // stops at its next chunk and reports event 3 itself.
+    // stops within a moment, whatever its server does, removes its download
+    // file and reports event 3 itself.
     void CancelDownload(const std::string& id) override;
     // Event 3 for every waiting item, last first; the running one stays.
     void CancelWaiting();
@@ -110,7 +111,8 @@ public:
     void SetTimeoutMs(DWORD timeoutMs) { limits_.timeoutMs = timeoutMs; }
     // Bytes handed over at most per progress event.
     void SetReadChunk(DWORD bytes) { limits_.readChunk = bytes ? bytes : kDefaultReadChunk; }
-    // The body fails when fewer than bytes arrive in any ms.
+    // The body fails when fewer than bytes arrive in ms (counted from the
+    // last time that many had arrived).
     void SetRateFloor(DWORD bytes, DWORD ms) {
         limits_.floorBytes = bytes;
         limits_.floorMs = ms;
