@@ -1,7 +1,5 @@
 #include "material_inet_manager.h"
 
-#include <wininet.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -13,22 +11,6 @@
 #include "pathhelper.h"
 
 namespace {
-
-// Closes a WinInet handle when it goes out of scope.
-class CInetHandle {
-public:
-    explicit CInetHandle(HINTERNET handle = nullptr) : handle_(handle) {}
-    ~CInetHandle() {
-        if (handle_) ::InternetCloseHandle(handle_);
-    }
-    CInetHandle(const CInetHandle&) = delete;
-    CInetHandle& operator=(const CInetHandle&) = delete;
-    HINTERNET get() const { return handle_; }
-    explicit operator bool() const { return handle_ != nullptr; }
-
-private:
-    HINTERNET handle_;
-};
 
 class CFileHandle {
 public:
@@ -46,67 +28,6 @@ public:
 private:
     HANDLE handle_;
 };
-
-struct ParsedUrl {
-    std::string host;
-    std::string object;  // path and query
-    INTERNET_PORT port = 0;
-};
-
-// Only plain HTTP addresses with a host are downloaded.
-bool ParseHttpUrl(const std::string& url, ParsedUrl& out) {
-    char host[INTERNET_MAX_HOST_NAME_LENGTH + 1] = {};
-    char path[INTERNET_MAX_PATH_LENGTH + 1] = {};
-    char extra[INTERNET_MAX_PATH_LENGTH + 1] = {};
-    URL_COMPONENTSA parts = {};
-    parts.dwStructSize = sizeof(parts);
-    parts.lpszHostName = host;
-    parts.dwHostNameLength = sizeof(host);
-    parts.lpszUrlPath = path;
-    parts.dwUrlPathLength = sizeof(path);
-    parts.lpszExtraInfo = extra;
-    parts.dwExtraInfoLength = sizeof(extra);
-    if (url.empty() || !::InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
-    if (parts.nScheme != INTERNET_SCHEME_HTTP || host[0] == '\0') return false;
-    out.host = host;
-    out.object = std::string(path) + extra;
-    if (out.object.empty()) out.object = "/";
-    out.port = parts.nPort ? parts.nPort : INTERNET_DEFAULT_HTTP_PORT;
-    return true;
-}
-
-// The Content-Length header as a number: decimal digits only, below 2^31.
-bool ReadContentLength(HINTERNET request, int& length) {
-    char text[256] = {};
-    DWORD size = sizeof(text) - 1;
-    DWORD index = 0;
-    if (!::HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, &index)) return false;
-    std::string digits(text, std::min<DWORD>(size, sizeof(text) - 1));
-    if (digits.empty() || digits.size() > 10) return false;
-    int64_t value = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    if (value >= (int64_t{1} << 31)) return false;
-    length = static_cast<int>(value);
-    return true;
-}
-
-DWORD StatusCode(HINTERNET request) {
-    DWORD status = 0;
-    DWORD size = sizeof(status);
-    DWORD index = 0;
-    if (!::HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index)) return 0;
-    return status;
-}
-
-void SetTimeouts(HINTERNET handle, DWORD timeoutMs) {
-    for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
-                         INTERNET_OPTION_DATA_SEND_TIMEOUT, INTERNET_OPTION_DATA_RECEIVE_TIMEOUT}) {
-        ::InternetSetOptionA(handle, option, &timeoutMs, sizeof(timeoutMs));
-    }
-}
 
 bool WriteAll(HANDLE file, const char* data, DWORD size) {
     DWORD written = 0;
@@ -235,7 +156,7 @@ void CMaterialInetManager::CancelWaiting() {
     for (const CMtDlParam& item : queue_.RemoveWaiting()) NotifyId(kEventDownloadCancelled, item.id);
 }
 
-void CMaterialInetManager::Stop() {
+BOOL CMaterialInetManager::Stop() {
     if (!stop_) {
         CancelWaiting();
         // From here on the thread sends to no window: none can be waiting on
@@ -245,7 +166,7 @@ void CMaterialInetManager::Stop() {
         stop_ = true;
         if (wake_) ::SetEvent(wake_);
     }
-    thread_.StopPumping(timeoutMs_ + 5000);
+    return thread_.StopPumping(kStopGraceMs);
 }
 
 void CMaterialInetManager::DownloadThreadProc() {
@@ -276,45 +197,28 @@ void CMaterialInetManager::DownloadThreadProc() {
 }
 
 BOOL CMaterialInetManager::DownloadFile(const CMtDlParam& item, const std::string& filePath) {
-    ParsedUrl url;
-    if (!ParseHttpUrl(item.url, url)) return FALSE;
-    CInetHandle root(::InternetOpenA("asynchttp", INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
-    if (!root) return FALSE;
-    SetTimeouts(root.get(), timeoutMs_);
-    CInetHandle connection(::InternetConnectA(root.get(), url.host.c_str(), url.port, nullptr, nullptr,
-                                              INTERNET_SERVICE_HTTP, 0, 1));
-    if (!connection) return FALSE;
-    SetTimeouts(connection.get(), timeoutMs_);
-    CInetHandle request(::HttpOpenRequestA(connection.get(), "GET", url.object.c_str(), nullptr, nullptr, nullptr,
-                                           INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 2));
-    if (!request) return FALSE;
-    // Set on every level: not every WinINet passes them down.
-    SetTimeouts(request.get(), timeoutMs_);
-    if (!::HttpSendRequestA(request.get(), nullptr, 0, nullptr, 0)) return FALSE;
-    // An error page is no package, however long its body.
-    if (StatusCode(request.get()) != HTTP_STATUS_OK) return FALSE;
+    CPackageTransfer transfer(limits_, [this, &item] { return stop_ || queue_.IsCancelRequested(item.id); });
     int length = 0;
-    if (!ReadContentLength(request.get(), length)) return FALSE;
+    if (!transfer.Open(item.url, &length)) return FALSE;
 
     if (PathExists(filePath)) ::DeleteFileA(filePath.c_str());
     CFileHandle file(::CreateFileA(filePath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.IsOpen()) return FALSE;
 
-    std::vector<char> buffer(readChunk_ + 1);
+    std::vector<char> bytes;
     int64_t received = 0;
     bool ok = false;
     for (;;) {
-        if (stop_ || queue_.IsCancelRequested(item.id)) break;
-        DWORD got = 0;
-        if (!::InternetReadFile(request.get(), buffer.data(), readChunk_, &got)) break;
-        if (got == 0) {
-            // The end of the data: complete only with every announced byte.
+        const CPackageTransfer::Step next = transfer.Next(&bytes);
+        if (next == CPackageTransfer::kEnd) {
+            // Complete only with every announced byte.
             ok = received == length;
             break;
         }
-        received += got;
-        if (received > length || !WriteAll(file.get(), buffer.data(), got)) break;
+        if (next != CPackageTransfer::kBytes) break;
+        received += static_cast<int64_t>(bytes.size());
+        if (received > length || !WriteAll(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()))) break;
         tagDlStepParam step{length, static_cast<int>(received), item.id};
         NotifyWindows(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
     }

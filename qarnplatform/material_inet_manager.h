@@ -17,6 +17,7 @@
 #include "material_managers.h"
 #include "material_task_events.h"
 #include "notify_window_list.h"
+#include "package_transfer.h"
 #include "window/worker_thread.h"
 
 // One queued download.
@@ -85,36 +86,51 @@ public:
     // queued already is not queued again (TRUE, no event).
     BOOL AddDownload(const std::string& id, const std::string& request) override;
     // Event 3 at once for a waiting or absent id; the download in progress
-    // stops at its next chunk and reports event 3 itself.
+    // stops within a moment, whatever its server does, removes its download
+    // file and reports event 3 itself.
     void CancelDownload(const std::string& id) override;
     // Event 3 for every waiting item, last first; the running one stays.
     void CancelWaiting();
     // Cancels everything, unregisters the windows and waits (handling the
-    // messages sent to this thread) until the thread has ended; a thread
-    // that does not end in time is ended by force. Called by the destructor.
-    void Stop();
+    // messages sent to this thread) until the thread has ended, which it
+    // does at once whatever a server is doing; a thread that does not end
+    // in time is ended by force. TRUE when it ended by itself. Called by the
+    // destructor.
+    BOOL Stop();
 
     void AddNotifyWindow(HWND window) override { windows_.Add(window); }
     void RemoveNotifyWindow(HWND window) override { windows_.Remove(window); }
 
-    // One transfer, with the time-outs of this manager: TRUE when the server
+    // One transfer, with the limits of this manager: TRUE when the server
     // answered 200 with a Content-Length and exactly that many bytes were
     // written to the file. The progress goes to the windows as event 1. A
-    // failed transfer leaves no file.
+    // failed transfer leaves no file. A cancel or a stop ends it at once.
     BOOL DownloadFile(const CMtDlParam& item, const std::string& filePath);
 
-    // Every wait for the server (connection, answer, each read).
-    void SetTimeoutMs(DWORD timeoutMs) { timeoutMs_ = timeoutMs; }
-    // Bytes asked for per read (and so per progress event).
-    void SetReadChunk(DWORD bytes) { readChunk_ = bytes ? bytes : kDefaultReadChunk; }
+    // The time-out of the answer and of any silence in the body.
+    void SetTimeoutMs(DWORD timeoutMs) { limits_.timeoutMs = timeoutMs; }
+    // Bytes handed over at most per progress event.
+    void SetReadChunk(DWORD bytes) { limits_.readChunk = bytes ? bytes : kDefaultReadChunk; }
+    // The body fails when fewer than bytes arrive in ms (counted from the
+    // last time that many had arrived).
+    void SetRateFloor(DWORD bytes, DWORD ms) {
+        limits_.floorBytes = bytes;
+        limits_.floorMs = ms;
+    }
 
     CMtDlParamMgr& Queue() { return queue_; }
 
     static constexpr DWORD kDefaultTimeoutMs = 10000;
     // Reads of 1023 bytes cost WinINet and the windows a call each: a 50 MB
-    // package took seconds. 256 KiB reads keep pace with the network and
-    // still report progress several times a second.
+    // package took seconds. Up to 256 KiB at a time keeps pace with the
+    // network and still reports progress several times a second.
     static constexpr DWORD kDefaultReadChunk = 256 * 1024;
+    // A trickle must bring 64 KiB in every 30 s.
+    static constexpr DWORD kDefaultFloorBytes = 64 * 1024;
+    static constexpr DWORD kDefaultFloorMs = 30000;
+    // The thread waits for no server: only the unpacking of a large
+    // package can keep it a moment.
+    static constexpr DWORD kStopGraceMs = 15000;
 
 private:
     void DownloadThreadProc();
@@ -129,7 +145,6 @@ private:
     std::atomic<bool> stop_{false};
     HANDLE wake_ = nullptr;
     CNotifyWindowList windows_;
-    DWORD timeoutMs_ = kDefaultTimeoutMs;
-    DWORD readChunk_ = kDefaultReadChunk;
+    PackageTransferLimits limits_{kDefaultTimeoutMs, kDefaultReadChunk, kDefaultFloorBytes, kDefaultFloorMs};
     CWorkerThread thread_;
 };
