@@ -20,10 +20,6 @@ const int kMoveTries = 20;
 
 InstallStepObserver g_observer = nullptr;
 
-void Report(InstallStep step) {
-    if (g_observer) g_observer(step);
-}
-
 // Names are chosen and taken one install at a time in this process; another
 // process choosing the same name meanwhile finds it taken at the move.
 std::mutex g_placeLock;
@@ -105,6 +101,7 @@ bool LoadRecord(const std::string& folder, Record* record) {
     std::vector<std::string> lines;
     SplitString(text, '\n', &lines);
     for (const std::string& line : lines) {
+        if (line.empty()) continue;
         const size_t equals = line.find('=');
         std::string value;
         if (equals == std::string::npos || !FromHex(line.substr(equals + 1), &value)) return false;
@@ -147,6 +144,10 @@ bool WriteInstalledRow(InstallRow kind, CMtDlTabStruct row, const std::string& f
 }
 
 }  // namespace
+
+void ReportInstallStep(InstallStep step) {
+    if (g_observer) g_observer(step);
+}
 
 InstallStepObserver SetInstallStepObserver(InstallStepObserver observer) {
     InstallStepObserver previous = g_observer;
@@ -195,10 +196,10 @@ BOOL CStagedInstall::Unpack(const std::string& archivePath) {
     if (!staging_) return FALSE;
     stagedList_.clear();
     const std::string tree = staging_->path() + "\\" + kTreeFolder;
-    if (!ExtractPackageTree(archivePath, tree, stagedList_, [] { Report(InstallStep::kEntryUnpacked); })) {
+    if (!ExtractPackageTree(archivePath, tree, stagedList_, [] { ReportInstallStep(InstallStep::kEntryUnpacked); })) {
         return FALSE;
     }
-    Report(InstallStep::kTreeUnpacked);
+    ReportInstallStep(InstallStep::kTreeUnpacked);
     return TRUE;
 }
 
@@ -209,12 +210,12 @@ BOOL CStagedInstall::Publish() {
         TakeBack();
         return FALSE;
     }
-    Report(InstallStep::kMovedIntoPlace);
+    ReportInstallStep(InstallStep::kMovedIntoPlace);
     if (!WriteRow()) {
         TakeBack();
         return FALSE;
     }
-    Report(InstallStep::kRowWritten);
+    ReportInstallStep(InstallStep::kRowWritten);
     return TRUE;
 }
 
@@ -224,7 +225,7 @@ BOOL CStagedInstall::MoveIn() {
     if (!Exists(place_)) {
         whole_ = true;
         if (!WriteRecord(true)) return FALSE;
-        Report(InstallStep::kRecordWritten);
+        ReportInstallStep(InstallStep::kRecordWritten);
         if (MoveFileExA(tree.c_str(), place_.c_str(), 0)) {
             fileList_ = stagedList_;
             return TRUE;
@@ -246,10 +247,13 @@ BOOL CStagedInstall::MoveIn() {
     }
     if (!Exists(place_) && !CreateDirectoryA(place_.c_str(), nullptr)) return FALSE;
     if (!WriteRecord(true)) return FALSE;
-    Report(InstallStep::kRecordWritten);
+    ReportInstallStep(InstallStep::kRecordWritten);
     for (moved_ = 0; moved_ < moves_.size(); ++moved_) {
         Move& move = moves_[moved_];
-        if (MoveFileExA((tree + "\\" + move.staged).c_str(), (place_ + "\\" + move.placed).c_str(), 0)) continue;
+        if (MoveFileExA((tree + "\\" + move.staged).c_str(), (place_ + "\\" + move.placed).c_str(), 0)) {
+            ReportInstallStep(InstallStep::kEntryMoved);
+            continue;
+        }
         if (!NameTaken(GetLastError())) return FALSE;
         // Taken meanwhile by another process: the next free name, recorded
         // before the move.
@@ -258,6 +262,7 @@ BOOL CStagedInstall::MoveIn() {
         move.placed = other.substr(place_.size() + 1);
         if (!WriteRecord(true)) return FALSE;
         if (!MoveFileExA((tree + "\\" + move.staged).c_str(), other.c_str(), 0)) return FALSE;
+        ReportInstallStep(InstallStep::kEntryMoved);
     }
     fileList_.clear();
     for (const Move& move : moves_) fileList_ += (fileList_.empty() ? "" : ":") + move.placed;
@@ -302,14 +307,21 @@ void FinishStagingTree(const std::string& folder) {
         if (Value(record, "whole") == "1") {
             if (!Exists(tree) && IsFolder(place)) fileList = Value(record, "staged");
         } else {
-            // Entries still in the tree are moved now; the others were.
-            auto moves = record.equal_range("move");
-            for (auto it = moves.first; it != moves.second; ++it) {
+            // Once one entry has arrived the rest follow it; before that the
+            // run counts as not having installed anything.
+            std::vector<std::pair<std::string, std::string>> moves;
+            bool anyArrived = false;
+            auto recorded = record.equal_range("move");
+            for (auto it = recorded.first; it != recorded.second; ++it) {
                 const size_t colon = it->second.find(':');
                 if (colon == std::string::npos) continue;
-                const std::string staged = it->second.substr(0, colon);
-                std::string placed = it->second.substr(colon + 1);
-                if (Exists(tree + "\\" + staged)) placed = MoveUnderFreeName(tree + "\\" + staged, place, placed);
+                moves.emplace_back(it->second.substr(0, colon), it->second.substr(colon + 1));
+                anyArrived = anyArrived || !Exists(tree + "\\" + moves.back().first);
+            }
+            for (auto& move : moves) {
+                if (!anyArrived) break;
+                std::string placed = move.second;
+                if (Exists(tree + "\\" + move.first)) placed = MoveUnderFreeName(tree + "\\" + move.first, place, placed);
                 else if (!Exists(place + "\\" + placed)) placed.clear();
                 if (!placed.empty()) fileList += (fileList.empty() ? "" : ":") + placed;
             }

@@ -32,12 +32,15 @@ enum class InstallStep {
     kEntryUnpacked,   // one more entry written into the staging folder
     kTreeUnpacked,    // the whole tree is in the staging folder
     kRecordWritten,   // the record of the moves is written, nothing moved yet
+    kEntryMoved,      // one more top-level entry moved into a shared place
     kMovedIntoPlace,  // the tree is in its place, the row not yet written
     kRowWritten,      // the row says installed; the staging folder still exists
 };
 using InstallStepObserver = void (*)(InstallStep step);
 // Null: no observer. Returns the observer it replaces.
 InstallStepObserver SetInstallStepObserver(InstallStepObserver observer);
+// Tells the observer, when there is one, that the step was reached.
+void ReportInstallStep(InstallStep step);
 
 // How the row of a published install is written.
 enum class InstallRow {
