@@ -221,6 +221,10 @@ BOOL CStagedInstall::Publish() {
 
 BOOL CStagedInstall::MoveIn() {
     const std::string tree = staging_->path() + "\\" + kTreeFolder;
+    // A place named as the short alias of another entry is that entry: the
+    // material would land in another's place and could never be removed.
+    const std::string parent = ParentOf(place_);
+    if (parent.empty() || !IsEntryNamedAsItIs(parent, place_.substr(parent.size() + 1))) return FALSE;
     // A place of its own arrives in one rename.
     if (!Exists(place_)) {
         whole_ = true;
@@ -234,7 +238,7 @@ BOOL CStagedInstall::MoveIn() {
         if (!NameTaken(GetLastError())) return FALSE;  // another volume or no right: nothing moved
     }
     // A shared place: each top-level entry under its free name there.
-    EnsureFolderExists(ParentOf(place_));
+    EnsureFolderExists(parent);
     std::vector<std::string> names;
     SplitString(stagedList_, ':', &names);
     std::vector<std::pair<std::string, bool>> wanted;

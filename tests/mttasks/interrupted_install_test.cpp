@@ -136,19 +136,8 @@ protected:
     std::string KindFolder() const { return settings + "\\Material\\尺子素材"; }
     std::string StagingParent() const { return DrawingPrograms::Documents() + "\\Velmora"; }
 
-    // What the download engine leaves: the unpacked package and its row.
     void Downloaded(const std::string& id, const std::string& name) {
-        const mtpackage::PackageRecipe recipe = Recipe(id, name);
-        const std::string folder = GetMtDownloadFolder(id);
-        EnsureFolderExists(folder);
-        WriteWholeFile(folder + "\\info.xml", mtpackage::BuildDescription(recipe));
-        WriteWholeFile(folder + "\\" + name + ".mt", mtpackage::BuildInnerPackage(recipe));
-        CMtDlTabStruct row;
-        row.SetId(id);
-        row.SetName(name);
-        row.SetType(kType);
-        row.SetStatus(kMtStatusNotInstalled);
-        ASSERT_TRUE(CMtDbDlTabHelper().WriteRecord(row));
+        ASSERT_TRUE(RecordDownloaded(id, name, Recipe(id, name), kType));
     }
     std::string SavePackage(const std::string& id, const std::string& name) {
         const std::string path = downloads + "\\" + name + ".mtd";
