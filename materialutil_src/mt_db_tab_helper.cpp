@@ -298,6 +298,28 @@ BOOL CMtDbDlTabHelper::SetScore(const std::string& id, const std::string& value)
 BOOL CMtDbDlTabHelper::SetFilelist(const std::string& id, const std::string& value) {
     return SetTextColumn(id, "Filelist", value, &CMtDlTabStruct::SetFilelist);
 }
+BOOL CMtDbDlTabHelper::SetInstalled(const std::string& id, const std::string& fileList, int fromStatus) {
+    std::string sql = std::string("update ") + kTable + " set Filelist=?1, Status=?2 where Id=?3";
+    if (fromStatus >= 0) sql += " and Status=?4";
+    int changed = 0;
+    return ExecDml(sql, [&](CppSQLite3Statement& s) {
+               s.BindText(1, fileList.c_str());
+               s.BindInt(2, kMtStatusInstalled);
+               s.BindText(3, id.c_str());
+               if (fromStatus >= 0) s.BindInt(4, fromStatus);
+           }, &changed) && changed > 0;
+}
+
+BOOL CMtDbDlTabHelper::ChangeStatus(const std::string& id, int fromStatus, int toStatus) {
+    const std::string sql = std::string("update ") + kTable + " set Status=?1 where Id=?2 and Status=?3";
+    int changed = 0;
+    return ExecDml(sql, [&](CppSQLite3Statement& s) {
+               s.BindInt(1, toStatus);
+               s.BindText(2, id.c_str());
+               s.BindInt(3, fromStatus);
+           }, &changed) && changed > 0;
+}
+
 BOOL CMtDbDlTabHelper::SetMtName(const std::string&, const std::string&) { return TRUE; }
 BOOL CMtDbDlTabHelper::SetThumb(const std::string&, const std::string&) { return TRUE; }
 
@@ -413,14 +435,15 @@ int CMtDbDlTabHelper::CountByStatus(int status) {
     }
 }
 
-BOOL CMtDbDlTabHelper::ExecDml(const std::string& sql, const Binder& bind) {
+BOOL CMtDbDlTabHelper::ExecDml(const std::string& sql, const Binder& bind, int* changed) {
     try {
         CppSQLite3DB db;
         OpenDb(db);
         CreateTableIfMissing(db);
         CppSQLite3Statement statement = db.CompileStatement(sql.c_str());
         if (bind) bind(statement);
-        statement.ExecuteDml();
+        const int rows = statement.ExecuteDml();
+        if (changed) *changed = rows;
         statement.Finalize();
         return TRUE;
     } catch (const CppSQLite3Exception& error) {

@@ -53,6 +53,13 @@ public:
     BOOL SetDate(const std::string& id, const std::string& value);
     BOOL SetScore(const std::string& id, const std::string& value);  // enciphered by the caller
     BOOL SetFilelist(const std::string& id, const std::string& value);
+    // The end of an install in one statement: Filelist and Status 5
+    // (installed) together, so no reader sees one without the other. Only
+    // an existing row changes, and with fromStatus >= 0 only one in that
+    // status. TRUE when a row changed.
+    BOOL SetInstalled(const std::string& id, const std::string& fileList, int fromStatus = -1);
+    // The status of an existing row in fromStatus; TRUE when a row changed.
+    BOOL ChangeStatus(const std::string& id, int fromStatus, int toStatus);
     BOOL SetMtName(const std::string& id, const std::string& value);  // not stored
     BOOL SetThumb(const std::string& id, const std::string& value);   // not stored
 
@@ -91,7 +98,8 @@ private:
     std::string SelectAllSql() const;
     BOOL QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind);
     BOOL QueryExactId(CMtDlTabArray& records, const std::string& id);
-    BOOL ExecDml(const std::string& sql, const Binder& bind);
+    // *changed, when given: the number of rows the statement changed.
+    BOOL ExecDml(const std::string& sql, const Binder& bind, int* changed = nullptr);
     // Update of one column, or insert of the record when its row is missing,
     // as one transaction.
     BOOL ExecUpdate(const CMtDlTabStruct& record, const char* column, const Binder& bindValue);

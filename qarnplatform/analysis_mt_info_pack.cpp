@@ -113,7 +113,18 @@ std::string UniquePath(const std::string& path) {
     return separator == std::string::npos ? free : folder + "\\" + free;
 }
 
-BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList) {
+std::vector<std::string> FreeNamesFor(const std::string& folder, const std::vector<std::pair<std::string, bool>>& names) {
+    CFolderNames taken(folder);
+    std::vector<std::string> free;
+    for (const auto& name : names) {
+        free.push_back(FreeName(folder, name.first, taken));
+        if (!free.back().empty()) taken.Add(free.back(), name.second);
+    }
+    return free;
+}
+
+BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList,
+                        const std::function<void()>& afterEntry) {
     CZipArchive archive;
     if (!OpenInto(archive, archivePath, folder)) return FALSE;
 
@@ -148,6 +159,7 @@ BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folde
         }
         if (!archive.UnpackEntryTo(index, folder + "\\" + destination + WithBackslashes(rest))) continue;
         wroteAnything = true;
+        if (afterEntry) afterEntry();
         if (listedNames.insert(destination).second) {
             if (!fileList.empty()) fileList += ":";
             fileList += destination;

@@ -8,7 +8,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Unpacks every safe entry under the folder. FALSE when the archive cannot
@@ -24,8 +26,15 @@ BOOL UnzipAll(const std::string& archivePath, const std::string& folder);
 // stays one folder; a top-level file that comes again gets a name of its own.
 // Appends to fileList the top-level names written, joined with ":". FALSE
 // when the archive cannot be opened or read, or when nothing at all could be
-// written.
-BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList);
+// written. afterEntry, when given, is called after each entry written.
+BOOL ExtractPackageTree(const std::string& archivePath, const std::string& folder, std::string& fileList,
+                        const std::function<void()>& afterEntry = nullptr);
+
+// Free names in the folder for entries about to be moved in (name, whether
+// it is a folder), by the rules of ExtractPackageTree: each the first free
+// one of its walk, none equal to another. An empty text for a name without
+// a free one.
+std::vector<std::string> FreeNamesFor(const std::string& folder, const std::vector<std::pair<std::string, bool>>& names);
 
 // The path itself when its last component is free in its folder, else the
 // first free numbered variant: brush -> brush(1) -> brush(2), brush.ini ->

@@ -14,6 +14,8 @@
 #include "mt_soft_helper.h"
 #include "mt_web_process.h"
 #include "pathhelper.h"
+#include "staged_install.h"
+#include "staging_folders.h"
 
 namespace {
 
@@ -43,30 +45,6 @@ bool MoveFolder(const std::string& from, const std::string& to) {
     // A rename when both lie on one volume; the shell copies otherwise.
     return MoveFileExA(from.c_str(), to.c_str(), 0) || MovePath(from, to);
 }
-
-// A fresh folder under the temporary material folder, removed with all it
-// holds when the road ends.
-class StagingFolder {
-public:
-    StagingFolder() {
-        const std::string stem = "CommandLine_" + std::to_string(GetCurrentProcessId()) + "_";
-        EnsureFolderExists(GetMtTempFolder());
-        for (int n = 0; n < 100 && path_.empty(); ++n) {
-            std::string candidate = GetMtTempItemFolder(stem + std::to_string(GetTickCount() + n));
-            if (CreateDirectoryA(candidate.c_str(), nullptr)) path_ = candidate;
-        }
-    }
-    ~StagingFolder() {
-        if (!path_.empty() && IsRemovableBelow(path_, GetMtTempFolder(), std::vector<std::string>())) DeletePath(path_);
-    }
-    StagingFolder(const StagingFolder&) = delete;
-    StagingFolder& operator=(const StagingFolder&) = delete;
-
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 // Puts the checked package folder in the place of Material\Sorc\<id>. The
 // folder that was there (nothing records it: the id has no row) is kept
@@ -106,18 +84,6 @@ private:
     bool committed_ = false;
 };
 
-// Takes back what one unpacking wrote into the installed place: the listed
-// top-level names, and the place itself when the unpacking made it.
-void UndoInstall(const std::string& place, const std::string& fileList, bool placeExisted) {
-    std::vector<std::string> items;
-    SplitString(fileList, ':', &items);
-    for (const std::string& item : items) {
-        const std::string path = place + "\\" + item;
-        if (IsSafeNameStem(item) && IsRemovableBelow(path, place, std::vector<std::string>())) DeletePath(path);
-    }
-    if (!placeExisted) RemoveDirectoryA(place.c_str());
-}
-
 // The key of the material: the description's Id, which must be a material
 // id; without one the guid stands in when it can name a single folder.
 bool ChooseMaterialId(const std::string& id, const std::string& guid, std::string& chosen) {
@@ -149,8 +115,9 @@ CommandLineInstallResult InstallPackageFromCommandLine(const std::string& argume
     const std::string packagePath = FullPath(argument);
     const std::string baseName = PackageBaseName(packagePath);
 
-    // Unpack and read everything in a folder of the road's own.
-    StagingFolder staging;
+    // Unpack and read everything in a folder of the road's own; a run that
+    // is killed leaves it to the next start (RecoverInterruptedInstalls).
+    CStagingFolder staging(GetMtTempFolder(), kCommandLineStagingPrefix);
     if (staging.path().empty()) return Failed(baseName);
     CAnalysisMtInfoPack pack;
     pack.SetPackageFile(packagePath, "");
@@ -189,21 +156,11 @@ CommandLineInstallResult InstallPackageFromCommandLine(const std::string& argume
     }
     if (lookupFailed) return Failed(name);
 
-    // Install from the staging folder, then put it in the material's place.
+    // The tree waits out of the drawing program's sight until it is whole,
+    // the download folder takes its place, then the tree moves into view and
+    // the row is written (see staged_install.h).
     std::string place;
     if (!soft.GetInstalledPath(place, type, name)) return Failed(name);
-    const bool placeExisted = EntryExists(place);
-    std::string fileList;
-    if (!ExtractPackageTree(unpacked + "\\" + name + ".mt", place, fileList)) {
-        if (!placeExisted) RemoveDirectoryA(place.c_str());
-        return Failed(name);
-    }
-    SourceFolderSwap source(staging.path(), id);
-    if (!source.Swap(unpacked)) {
-        UndoInstall(place, fileList, placeExisted);
-        return Failed(name);
-    }
-
     CMtDlTabStruct row;
     row.SetId(id);
     row.SetGuid(guid);
@@ -211,13 +168,11 @@ CommandLineInstallResult InstallPackageFromCommandLine(const std::string& argume
     row.SetName(name);
     row.SetType(type);
     row.SetStatus(kMtStatusInstalled);
-    row.SetFilelist(fileList);
     row.SetScore(EncipheredScore(score));
-    CMtDbDlTabHelper db;
-    if (!db.WriteRecord(row)) {  // one statement: the row is whole or absent
-        UndoInstall(place, fileList, placeExisted);
-        return Failed(name);
-    }
+    CStagedInstall tree(InstallRow::kOpened, row, type, place);
+    if (!tree.Unpack(unpacked + "\\" + name + ".mt")) return Failed(name);
+    SourceFolderSwap source(staging.path(), id);
+    if (!source.Swap(unpacked) || !tree.Publish()) return Failed(name);  // the swap is undone
     source.Commit();
     ShowMessageBox("<center>" + EscapeMarkup(reader.ReadName(GetMtDownloadFolder(id))) + "素材安装成功！</center>");
     return CommandLineInstallResult::kInstalled;

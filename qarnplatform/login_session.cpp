@@ -136,9 +136,42 @@ LoginOutcome CLoginSession::OnLoginReply(const tagAsyncReply& reply) {
     return LoginOutcome::kLoggedIn;
 }
 
+namespace {
+
+// The entries of an account that a log-in makes when they are missing, so
+// that a log-in that fails after all can take them back.
+class NewAccountEntries {
+public:
+    explicit NewAccountEntries(const std::string& account)
+        : folder_(GetAccountFolder(account)),
+          userInfo_(CUserInfoOperate::GetUserInfoFolder(account)),
+          ini_(GetAccountIniPath(account)),
+          folderExisted_(FileExists(folder_)),
+          userInfoExisted_(FileExists(userInfo_)),
+          iniExisted_(FileExists(ini_)) {}
+
+    void TakeBack() const {
+        if (!iniExisted_) DeleteFileA(ini_.c_str());
+        if (!userInfoExisted_) RemoveDirectoryA(userInfo_.c_str());
+        if (!folderExisted_) RemoveDirectoryA(folder_.c_str());
+    }
+
+private:
+    std::string folder_, userInfo_, ini_;
+    bool folderExisted_, userInfoExisted_, iniExisted_;
+};
+
+}  // namespace
+
 BOOL CLoginSession::SaveLoginSession(const std::string& token) {
     const std::string& account = account_.account;
     if (!IsSavableAccountName(account)) return FALSE;
+    // A session that could not be kept writes nothing: the token must fit a
+    // session check, or the session would end at the first check after the
+    // dialog closed, and must come out of the token store as it went in.
+    std::string heartbeat;
+    if (!CInterface::BuildHeartbeatParams(token, &heartbeat) || !CTokenMgr::CanKeepToken(token)) return FALSE;
+    const NewAccountEntries made(account);
 
     // 1. The user's folder and its UserInfo folder.
     const std::string folder = GetAccountFolder(account);
@@ -148,12 +181,12 @@ BOOL CLoginSession::SaveLoginSession(const std::string& token) {
     // 2. The first settings of an account new on this machine.
     PrepareLoginSettings(account);
 
-    // 3. and 4. The token and the machine marker. The token must read back
-    // as it came and fit a session check, or the session would end at the
-    // first check after the dialog closed.
-    CTokenMgr::SaveToken(token, account);
-    std::string heartbeat;
-    if (CTokenMgr::LoadToken(account) != token || !CInterface::BuildHeartbeatParams(token, &heartbeat)) return FALSE;
+    // 3. and 4. The token and the machine marker. A token the file does not
+    // take (a store that cannot be written) takes back what this log-in made.
+    if (!CTokenMgr::SaveToken(token, account) || CTokenMgr::LoadToken(account) != token) {
+        made.TakeBack();
+        return FALSE;
+    }
     CTokenMgr::SaveMachineMarker(account);
 
     // 5. The auto-login choice.

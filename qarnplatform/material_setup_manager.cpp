@@ -13,15 +13,10 @@
 #include "mt_web_process.h"
 #include "notify_window_list.h"
 #include "pathhelper.h"
-#include "analysis_mt_info_pack.h"
+#include "staged_install.h"
 #include "umessageboxex.h"
 
 namespace {
-
-// Jobs pick free names for what they unpack; two jobs choosing at once could
-// pick the same one, and one material's uninstall would take the other's
-// files. One unpack at a time in the whole process.
-std::mutex g_extractLock;
 
 constexpr DWORD kQueuePassMs = 10000;
 const char kUnsupportedVersionText[] = "<center>素材格式当前版本不支持\n请升级软件！</center>";
@@ -152,14 +147,13 @@ int CMaterialSetupManager::Core::Install(const std::string& id, const std::strin
         return Fail(id, kMtStatusNotInstalled, kNoticeProgramNeverStarted);
     }
 
-    std::string fileList;
-    BOOL extracted;
-    {
-        std::lock_guard<std::mutex> unpacking(g_extractLock);
-        extracted = ExtractPackageTree(packagePath, materialFolder + "\\" + stem, fileList);
+    // Unpacked out of the drawing program's sight, then moved into its place
+    // whole with the row (Filelist and status 5) written after: a kill at
+    // any moment leaves no part of a tree in view (see staged_install.h).
+    CStagedInstall staged(InstallRow::kDownloaded, found, type, materialFolder + "\\" + stem);
+    if (!staged.Unpack(packagePath) || !staged.Publish()) {
+        return Fail(id, kMtStatusNotInstalled, kNoticeInstallFailed);
     }
-    if (!extracted) return Fail(id, kMtStatusNotInstalled, kNoticeInstallFailed);
-    if (!db.SetFilelist(id, fileList)) return Fail(id, kMtStatusNotInstalled, kNoticeInstallFailed);
     Status(id, kMtStatusInstalled);
     return kNoticeInstalled;
 }

@@ -5,6 +5,8 @@
 // registered windows (WM_MATERIAL_TASK_EVENT) and a tray notice to the main
 // window (WM_INSTALL_NOTICE, posted). Uninstalls are handed to the main
 // window, which removes the files once the drawing program is not running.
+// A material is unpacked out of the drawing program's sight and moved into
+// its place whole, so a kill never leaves part of one (staged_install.h).
 //
 // The queue, its lock and the receivers live in a core that every thread
 // holds a share of, so a job that outlives the manager's bounded stop still

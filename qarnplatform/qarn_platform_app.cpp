@@ -14,6 +14,7 @@
 #include "process_utils.h"
 #include "reg_relate_ext.h"
 #include "resource.h"
+#include "staged_install.h"
 #include "text_encoding.h"
 #include "user_setting_defaults.h"
 
@@ -102,6 +103,9 @@ BOOL CQarnPlatformApp::InitInstance() {
     // The running executable's full path: argument 0 may be relative or
     // lack its extension, and the shell would then open nothing.
     PrepareDataRootAndAssociation(common::pathhelper::GetModuleFilePath());
+    // Installs of runs that were killed are finished or cleared before
+    // anything installs again.
+    RecoverInterruptedInstalls();
 
     if (packageNamed) {
         InstallPackageFromCommandLine(WideToAnsi(arguments[1]));

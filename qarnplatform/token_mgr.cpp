@@ -55,6 +55,13 @@ BOOL CTokenMgr::SaveToken(const std::string& token, const std::string& account) 
     return AccountIni(account).WriteLongString(kTokenSection, kTokenKey, stored) != 0;
 }
 
+BOOL CTokenMgr::CanKeepToken(const std::string& token) {
+    if (token.empty()) return TRUE;  // stored as it is
+    std::string hex, back;
+    return EncipherUnderKey(token, MachineKeyText(), &hex) && DecipherUnderKey(hex, MachineKeyText(), &back) &&
+           back == token;
+}
+
 BOOL CTokenMgr::SaveMachineMarker(const std::string& account) {
     if (GetAccountIniPath(account).empty()) return FALSE;
     std::string hex;

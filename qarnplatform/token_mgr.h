@@ -18,6 +18,10 @@ public:
     static std::string LoadToken(const std::string& account);
     // Stores the token for the account, of any length. TRUE when written.
     static BOOL SaveToken(const std::string& token, const std::string& account);
+    // Whether the token deciphers back unchanged under this machine's key
+    // (a token ending in the cipher's padding byte does not); nothing is
+    // written.
+    static BOOL CanKeepToken(const std::string& token);
 
     // The machine marker of the account's settings: written at every
     // log-in, checked before an automatic log-in. The check passes only for

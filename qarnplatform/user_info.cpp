@@ -7,7 +7,7 @@
 #include "pathhelper.h"
 #include "reply_fields.h"
 #include "text_encoding.h"
-#include "token_mgr.h"
+#include "user_ini_operate.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ BOOL CUserInfoMgr::NeedsRefresh() const {
 
 BOOL CUserInfoMgr::PayPoints(const std::string& account, const tagPayPointsRequest* request, int* result) {
     if (!request) return FALSE;
-    const std::string token = CTokenMgr::LoadToken(account);
+    const std::string token = CUserIniOperate(account).GetToken();
     const std::string body = CInterface::PackParams({token, request->id, request->kind}, 1);
     std::string reply;
     const bool posted = CInterface::SyncPost(CInterface::GetConfigValue("SCOREPAY", "SCOREPAY"), body, &reply);

@@ -58,5 +58,3 @@ BOOL CUserSetConfig::Write() {
            WriteValue(&userIni_, "UserSet", "ExitType", flags_.exitType) &&
            WriteValue(&userIni_, "UserSet", "RememberAcc", flags_.rememberAccount);
 }
-
-std::string CUserIniOperate::GetSettingPath() const { return common::pathhelper::GetUserSettingPath(user_); }

@@ -45,16 +45,6 @@ private:
     CCryptIniOperate softIni_;
 };
 
-// One user's plain INI access and the path of that user's settings.
-class CUserIniOperate : public CCommonIniOperate {
-public:
-    explicit CUserIniOperate(const std::string& user) : user_(user) {}
-    std::string GetSettingPath() const;
-
-private:
-    std::string user_;
-};
-
 // The decimal text-to-integer reading of the settings files: leading digits
 // (after an optional sign), 0 when there are none.
 int SettingNumber(const std::string& text);

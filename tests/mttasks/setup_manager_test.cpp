@@ -54,18 +54,7 @@ protected:
     // package in Sorc\<id> and its row.
     void Downloaded(const std::string& id, const std::string& name, mtpackage::PackageRecipe recipe = {},
                     const std::string& type = kType) {
-        recipe.id = id;
-        recipe.name = name;
-        std::string folder = GetMtDownloadFolder(id);
-        EnsureFolderExists(folder);
-        WriteWholeFile(folder + "\\info.xml", mtpackage::BuildDescription(recipe));
-        WriteWholeFile(folder + "\\" + name + ".mt", mtpackage::BuildInnerPackage(recipe));
-        CMtDlTabStruct row;
-        row.SetId(id);
-        row.SetName(name);
-        row.SetType(type);
-        row.SetStatus(kMtStatusNotInstalled);
-        ASSERT_TRUE(CMtDbDlTabHelper().WriteRecord(row));
+        ASSERT_TRUE(RecordDownloaded(id, name, recipe, type));
     }
 
     std::string MaterialFolder() const {
@@ -115,6 +104,21 @@ TEST_F(InstallTest, AQueuedMaterialInstallsIntoTheFolderOfItsNameAndIsReportedTh
     // The downloaded package stays.
     EXPECT_TRUE(FileExists(GetMtDownloadFolder(kId) + "\\pen.large.mt"));
     ASSERT_TRUE(PumpUntil([&] { return manager.GetQueueLength() == 0; }));
+}
+
+// A name that is the short alias of another material's folder names that
+// folder: nothing is written into it.
+TEST_F(InstallTest, ANameThatIsAnotherFoldersShortAliasInstallsNothing) {
+    const std::string other = MaterialFolder() + "\\Effect Line";
+    ASSERT_TRUE(EnsureFolderExists(other));
+    WriteWholeFile(other + "\\own.png", "another material's");
+    const std::string alias = testing_support::ShortAliasOf(other);
+    ASSERT_FALSE(alias.empty());
+    Downloaded(kId, alias);
+    EXPECT_EQ(manager.InstallMaterial(kId, kType), kNoticeInstallFailed);
+    EXPECT_EQ(StatusesOf(kId), std::vector<int>({kMtStatusInstalling, kMtStatusNotInstalled}));
+    EXPECT_EQ(ListFolder(other).size(), 1u);
+    EXPECT_TRUE(Row(kId).GetFilelist().empty());
 }
 
 // The install step's outcomes, run on the test's thread.

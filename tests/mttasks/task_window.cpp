@@ -2,7 +2,10 @@
 
 #include "material_task_events.h"
 #include "message_pump.h"
+#include "file_utils.h"
 #include "mt_db_tab_helper.h"
+#include "pathhelper.h"
+#include "test_files.h"
 
 TaskWindow::TaskWindow() {
     static bool registered = false;
@@ -134,4 +137,20 @@ bool HasRow(const std::string& id) {
         if (row.GetId() == id) return true;
     }
     return false;
+}
+
+bool RecordDownloaded(const std::string& id, const std::string& name, mtpackage::PackageRecipe recipe,
+                      const std::string& type) {
+    recipe.id = id;
+    recipe.name = name;
+    const std::string folder = GetMtDownloadFolder(id);
+    EnsureFolderExists(folder);
+    testing_support::WriteWholeFile(folder + "\\info.xml", mtpackage::BuildDescription(recipe));
+    testing_support::WriteWholeFile(folder + "\\" + name + ".mt", mtpackage::BuildInnerPackage(recipe));
+    CMtDlTabStruct row;
+    row.SetId(id);
+    row.SetName(name);
+    row.SetType(type);
+    row.SetStatus(kMtStatusNotInstalled);
+    return CMtDbDlTabHelper().WriteRecord(row) != FALSE;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mt_dl_tab_struct.h"
+#include "mt_package_builder.h"
 
 struct RecordedEvent {
     int code = 0;
@@ -53,6 +54,12 @@ private:
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
     HWND hwnd_ = nullptr;
 };
+
+// A downloaded material as the download engine leaves it: the recipe's
+// unpacked package in Sorc\<id> (with the id and name put in) and its row
+// in status 1. FALSE when the row could not be written.
+bool RecordDownloaded(const std::string& id, const std::string& name, mtpackage::PackageRecipe recipe,
+                      const std::string& type);
 
 // The Download row of the id (a default record when there is none), and
 // whether there is one.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 
 #include "app_config.h"
@@ -256,12 +257,67 @@ TEST_F(LoginRoad, LongTokensAreKeptWholeAndUnkeepableOnesFailTheLogIn) {
     EXPECT_FALSE(session_.IsLoggedIn());
 }
 
+// Replies that are malformed or carry a session that cannot be kept: the
+// log-in fails and leaves the account's files as they were, for an account
+// new on this machine (no folder at all) and for one logged in before
+// (every file byte for byte).
+TEST_F(LoginRoad, AFailedLogInWritesNothing) {
+    const struct {
+        const char* name;
+        size_t tokenLength;  // 0: the reply below
+        std::string reply;
+    } cases[] = {
+        {"token of the stand-in's longest", 100000, ""},
+        {"token too long for a session check", 2000, ""},
+        {"token before errcode", 0, "<r><token>t</token><errcode>0</errcode></r>"},
+        {"empty token", 0, "<r><errcode>0</errcode><token></token></r>"},
+        {"cut reply", 0, "<r><errcode>0</errcode><token>abc"},
+        {"no xml", 0, "errcode=0&token=abc"},
+    };
+    const auto accountFiles = [](const std::string& account) {
+        std::map<std::string, std::string> files;
+        const std::string folder = common::pathhelper::GetUserPrivateFolder(account);
+        for (const FolderEntry& entry : ListFolder(folder)) {
+            files[entry.name] = entry.isFolder ? "<folder>" : testing_support::ReadWholeFile(folder + "\\" + entry.name);
+        }
+        return files;
+    };
+    ASSERT_EQ(LoginOutcome::kLoggedIn, LogIn("bruno", "bruno-pw", true));
+    const auto brunoBefore = accountFiles("bruno");
+    const std::string listBefore = CUsersListFile().Read();
+    for (const auto& c : cases) {
+        for (const char* account : {"alice", "bruno"}) {
+            if (c.tokenLength) standin_client::SetTokenLength(account, c.tokenLength);
+            else standin_client::SetReply(kLoginPath, c.reply);
+            EXPECT_EQ(LoginOutcome::kNetworkFailure, LogIn(account, std::string(account) + "-pw", true))
+                << c.name << " " << account;
+            EXPECT_FALSE(session_.IsLoggedIn()) << c.name;
+            standin_client::Reset();
+        }
+        EXPECT_FALSE(Exists(common::pathhelper::GetUserPrivateFolder("alice"))) << c.name;
+        EXPECT_TRUE(brunoBefore == accountFiles("bruno")) << c.name;
+        EXPECT_EQ(listBefore, CUsersListFile().Read()) << c.name;
+    }
+    // A token of 1 MB is more than the stand-in's controls carry: handed to
+    // the session save as the reply reader would.
+    for (const char* account : {"alice", "bruno"}) {
+        CLoginSession direct(window_.hwnd());
+        ASSERT_EQ(LoginOutcome::kPending, direct.Login(account, "pw", true));
+        EXPECT_FALSE(direct.SaveLoginSession(std::string(1u << 20, 'k'))) << account;
+        window_.Await(LoginOutcome::kPending, 300);  // the log-in's own reply goes nowhere
+    }
+    EXPECT_FALSE(Exists(common::pathhelper::GetUserPrivateFolder("alice")));
+    EXPECT_TRUE(brunoBefore == accountFiles("bruno"));
+}
+
 TEST_F(LoginRoad, ATokenThatCannotBeStoredFailsTheLogIn) {
     // Nothing can be written where the settings file should be.
     ASSERT_TRUE(EnsureFolderExists(common::pathhelper::GetUserSettingPath("alice")));
     EXPECT_EQ(LoginOutcome::kNetworkFailure, LogIn("alice", "alice-pw", true));
     EXPECT_FALSE(session_.IsLoggedIn());
     EXPECT_FALSE(Exists(common::pathhelper::GetUserLoginListPath()));
+    // What the log-in made beside the unwritable file is taken back.
+    EXPECT_FALSE(Exists(common::pathhelper::GetUserPrivateFolder("alice") + "\\UserInfo"));
 }
 
 TEST_F(LoginRoad, AutomaticLogInByTokenThenByPasswordWhenTheTokenIsRefused) {

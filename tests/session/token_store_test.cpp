@@ -11,6 +11,7 @@
 #include "platform_fixture.h"
 #include "test_files.h"
 #include "token_mgr.h"
+#include "user_ini_operate.h"
 
 namespace {
 
@@ -87,6 +88,21 @@ TEST_F(TokenStore, TokenAndMarkerOfAnotherMachineDoNotPass) {
     EXPECT_EQ(9u, marker.size());
     WriteIni("alice", "AutoFlag", "AutoFlag", EncipherElsewhere(marker));
     EXPECT_FALSE(CTokenMgr::CheckMachineMarker("alice"));
+}
+
+// The per-user accessor the points payment reads the token with: the token
+// store's own value, deciphered under this machine's key, never the file's
+// text.
+TEST_F(TokenStore, TheUsersAccessorReadsTheTokenThroughTheStore) {
+    EnsureFolderExists(GetAccountFolder("alice"));
+    ASSERT_TRUE(CTokenMgr::SaveToken("the-session-token", "alice"));
+    EXPECT_EQ("the-session-token", CUserIniOperate("alice").GetToken());
+    EXPECT_EQ(GetAccountIniPath("alice"), CUserIniOperate("alice").GetSettingPath());
+
+    WriteIni("alice", "Token", "Token", EncipherElsewhere("copied-from-elsewhere"));
+    EXPECT_NE("copied-from-elsewhere", CUserIniOperate("alice").GetToken());
+    EXPECT_EQ("", CUserIniOperate("nobody").GetToken());
+    EXPECT_EQ("", CUserIniOperate("..").GetToken());
 }
 
 // A settings folder of this test program alone: the version number is its

@@ -93,6 +93,12 @@ bool DravikProcess::WaitForExit(DWORD milliseconds) {
     return info_.hProcess && WaitForSingleObject(info_.hProcess, milliseconds) == WAIT_OBJECT_0;
 }
 
+bool DravikProcess::Kill() {
+    if (!info_.hProcess) return false;
+    TerminateProcess(info_.hProcess, 1);
+    return WaitForExit(30000);
+}
+
 bool DravikProcess::IsRunning() const {
     return info_.hProcess && WaitForSingleObject(info_.hProcess, 0) == WAIT_TIMEOUT;
 }

@@ -40,6 +40,9 @@ public:
     // True when the process ended within the time.
     bool WaitForExit(DWORD milliseconds);
     bool IsRunning() const;
+    // Ends the process at once, as a crash or the task manager would; true
+    // when it has ended.
+    bool Kill();
     DWORD GetId() const { return info_.dwProcessId; }
 
 private:
