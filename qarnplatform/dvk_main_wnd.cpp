@@ -81,7 +81,6 @@ BOOL CDVKMainWnd::OnInitDialog() {
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    AddTrayIcon();
     SetTitle();
     SetUpTitleButtons();
     headPicture_.SubclassDlgItem(IDC_MW_HEAD, this);
@@ -121,10 +120,11 @@ BOOL CDVKMainWnd::OnInitDialog() {
     return TRUE;
 }
 
-// What the user does not see at the first moment: the store page (its
-// browser controls start COM's services, which can take seconds), the news
-// request and the client information. Runs once, after the first paint; the
-// start-up log-in's timer runs it first should no paint have come by then.
+// What the user does not see at the first moment: the tray icon, the store
+// page (its browser controls start COM's services, which can take seconds),
+// the news request and the client information. Runs once, after the first
+// paint; the start-up log-in's timer runs it first should no paint have come
+// by then.
 void CDVKMainWnd::FinishStartUp() {
     if (!startUpPending_) return;  // done, or the window is quitting
     startUpPending_ = FALSE;
@@ -132,6 +132,8 @@ void CDVKMainWnd::FinishStartUp() {
     // start may hold this thread a while.
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::GdiFlush();
+    // The notification area's icon: a call into the shell's process.
+    AddTrayIcon();
     // The tutorial page may have been chosen meanwhile: the store is then
     // made behind it.
     if (currentPage_ == 1) {
