@@ -109,7 +109,6 @@ BOOL CDVKMainWnd::OnInitDialog() {
     ArmTimer(TIMER_HEARTBEAT, kHeartbeatMs);
 
     InitUserPanel();
-    InitToolTips();
     InitVersionLabel();
 
     ArmTimer(TIMER_STARTUP_LOGIN, kStartupLoginMs);
@@ -120,11 +119,11 @@ BOOL CDVKMainWnd::OnInitDialog() {
     return TRUE;
 }
 
-// What the user does not see at the first moment: the tray icon, the store
-// page (its browser controls start COM's services, which can take seconds),
-// the news request and the client information. Runs once, after the first
-// paint; the start-up log-in's timer runs it first should no paint have come
-// by then.
+// What the user does not see at the first moment: the tray icon, the tips,
+// the store page (its browser controls start COM's services, which can take
+// seconds), the news request and the client information. Runs once, after
+// the first paint; the start-up log-in's timer runs it first should no paint
+// have come by then.
 void CDVKMainWnd::FinishStartUp() {
     if (!startUpPending_) return;  // done, or the window is quitting
     startUpPending_ = FALSE;
@@ -132,8 +131,10 @@ void CDVKMainWnd::FinishStartUp() {
     // start may hold this thread a while.
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::GdiFlush();
-    // The notification area's icon: a call into the shell's process.
+    // The notification area's icon (a call into the shell's process) and
+    // the tips, which only a pointer resting on a control asks for.
     AddTrayIcon();
+    InitToolTips();
     // The tutorial page may have been chosen meanwhile: the store is then
     // made behind it.
     if (currentPage_ == 1) {
