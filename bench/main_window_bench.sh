@@ -35,10 +35,11 @@ EMPTY=$BUILD/x64/bin/empty_window.exe
 # The new prefixes' servers are stopped on any exit too.
 FRESH=$RUN/fresh
 bench_cleanup() {
-  local prefix
-  for prefix in "$FRESH"/*/prefix; do
+  local rc=$? prefix
+  for prefix in "$FRESH"/*/prefix "$FRESH"/*/wine/prefix; do
     [ -d "$prefix" ] && WINEPREFIX=$prefix /usr/lib/wine/wineserver64 -k >/dev/null 2>&1 || true
   done
+  (exit "$rc")  # the run's own status for the shared clean-up
   cleanup
 }
 trap bench_cleanup EXIT
