@@ -18,9 +18,10 @@ public:
     CPngButton() = default;
     ~CPngButton() override;
 
-    // Loads the four images from "PNG" resources. With autoSize the button
+    // Takes the four images from "PNG" resources. With autoSize the button
     // takes the normal image's size; else the images are drawn at the
-    // button's size. FALSE when an image is missing (then none is kept).
+    // button's size. FALSE when an image is missing or no PNG (then none is
+    // kept). Each image is decoded when it is first drawn.
     BOOL LoadFromResources(UINT normal, UINT hover, UINT pressed, UINT disabled, BOOL autoSize);
     BOOL LoadFromFiles(const std::string& normal, const std::string& hover, const std::string& pressed,
                        const std::string& disabled, BOOL autoSize);
@@ -47,6 +48,11 @@ protected:
 
 private:
     void TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL autoSize);
+    void ForgetImages();
+    void FitToImages(SIZE normalSize, BOOL autoSize);
+    // The look's image, decoded from its resource on first use; null when
+    // there is none.
+    Gdiplus::Bitmap* ImageOf(Look look);
     void TakeBackground();
     void Draw(const DRAWITEMSTRUCT& item);
 
@@ -60,5 +66,7 @@ private:
     // The parent's pixels under the button, taken once.
     CMemoryDC background_;
     std::unique_ptr<Gdiplus::Bitmap> images_[4];
+    // The resources of the looks not decoded yet (0: none).
+    UINT pendingIds_[4] = {0, 0, 0, 0};
     CToolTip tooltip_;
 };

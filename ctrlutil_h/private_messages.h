@@ -26,6 +26,8 @@ constexpr UINT WM_USAGE_COUNT = 0x12C5;            // pages; answer 0 go on, -1 
 constexpr UINT WM_DRAWING_PROGRAM_EXITED = 0x13A1; // poll and install manager; wParam program code
 constexpr UINT WM_ASK_RELOGIN = WM_APP + 0x173;     // posted to itself after a kick-out: ask to log in again
 constexpr UINT WM_HEAD_PICTURE_READY = WM_APP + 0x174; // head picture worker: the picture file is in place
+constexpr UINT WM_UPDATER_LAUNCHED = WM_APP + 0x175;   // updater launch worker; wParam the launch's outcome
+constexpr UINT WM_FIRST_SHOWN = WM_APP + 0x176;        // posted to itself once painted: the work that can wait
 
 // --- Any window that sends web-service requests ------------------------------
 constexpr UINT WM_ASYNC_HTTP_REPLY = 0x0DED;       // request worker, SendMessage
@@ -91,7 +93,7 @@ constexpr UINT kMainWindow[] = {
     WM_TRAY_NOTIFY, WM_INSTALL_NOTICE, WM_SHOW_DOWNLOAD_LIST, WM_PROGRAM_INSTALL_CHANGED,
     WM_PROGRAM_UNINSTALLED, WM_DRAWING_PROGRAM_STARTED, WM_PAY_POINTS_REQUEST, WM_USAGE_COUNT,
     WM_DRAWING_PROGRAM_EXITED, WM_ASYNC_HTTP_REPLY, WM_PAGE_CHANGED, WM_ASK_RELOGIN,
-    WM_HEAD_PICTURE_READY};
+    WM_HEAD_PICTURE_READY, WM_UPDATER_LAUNCHED, WM_FIRST_SHOWN};
 constexpr UINT kStorePage[] = {
     WM_ASYNC_HTTP_REPLY, WM_MATERIAL_IDS_STATUS_READY, WM_MATERIAL_STATUS_CHANGED,
     WM_MATERIAL_CANCEL_DOWNLOAD, WM_MATERIAL_UNINSTALL, WM_MATERIAL_DOWNLOAD_AGAIN,

@@ -5,21 +5,24 @@ CPngButton::~CPngButton() = default;
 void CPngButton::PreSubclassWindow() { MakeOwnerDrawn(); }
 
 BOOL CPngButton::HasImages() const {
-    for (const auto& image : images_) {
-        if (!image) return FALSE;
+    for (int i = 0; i < 4; ++i) {
+        if (!images_[i] && !pendingIds_[i]) return FALSE;
     }
     return TRUE;
 }
 
-void CPngButton::TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL autoSize) {
-    bool complete = true;
-    for (int i = 0; i < 4; ++i) complete = complete && images[i] != nullptr;
-    for (int i = 0; i < 4; ++i) images_[i] = complete ? std::move(images[i]) : nullptr;
+void CPngButton::ForgetImages() {
+    for (int i = 0; i < 4; ++i) {
+        images_[i].reset();
+        pendingIds_[i] = 0;
+    }
+}
+
+void CPngButton::FitToImages(SIZE normalSize, BOOL autoSize) {
     if (!m_hWnd) return;
     windowRect_ = GetRectInParent();
-    if (autoSize && images_[kNormal]) {
-        imageSize_.cx = static_cast<LONG>(images_[kNormal]->GetWidth());
-        imageSize_.cy = static_cast<LONG>(images_[kNormal]->GetHeight());
+    if (autoSize && HasImages()) {
+        imageSize_ = normalSize;
         ::SetWindowPos(m_hWnd, nullptr, 0, 0, imageSize_.cx, imageSize_.cy,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         windowRect_.right = windowRect_.left + imageSize_.cx;
@@ -31,18 +34,49 @@ void CPngButton::TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL aut
     Invalidate();
 }
 
+void CPngButton::TakeImages(std::unique_ptr<Gdiplus::Bitmap> images[4], BOOL autoSize) {
+    bool complete = true;
+    for (int i = 0; i < 4; ++i) complete = complete && images[i] != nullptr;
+    ForgetImages();
+    for (int i = 0; i < 4; ++i) images_[i] = complete ? std::move(images[i]) : nullptr;
+    SIZE normalSize = {0, 0};
+    if (images_[kNormal]) {
+        normalSize.cx = static_cast<LONG>(images_[kNormal]->GetWidth());
+        normalSize.cy = static_cast<LONG>(images_[kNormal]->GetHeight());
+    }
+    FitToImages(normalSize, autoSize);
+}
+
 BOOL CPngButton::LoadFromResources(UINT normal, UINT hover, UINT pressed, UINT disabled, BOOL autoSize) {
-    std::unique_ptr<Gdiplus::Bitmap> images[4] = {LoadImageResource(normal), LoadImageResource(hover),
-                                                  LoadImageResource(pressed), LoadImageResource(disabled)};
-    TakeImages(images, autoSize);
+    // Only the headers are read here; each image is decoded when a draw
+    // first needs it, so a window shows without decoding the looks (hover,
+    // pressed) that nobody sees yet.
+    const UINT ids[4] = {normal, hover, pressed, disabled};
+    SIZE sizes[4] = {};
+    bool complete = true;
+    for (int i = 0; i < 4; ++i) complete = complete && ReadPngResourceSize(ids[i], &sizes[i]);
+    ForgetImages();
+    if (complete) {
+        for (int i = 0; i < 4; ++i) pendingIds_[i] = ids[i];
+    }
+    FitToImages(sizes[kNormal], autoSize);
     return HasImages();
+}
+
+Gdiplus::Bitmap* CPngButton::ImageOf(Look look) {
+    if (!images_[look] && pendingIds_[look]) {
+        images_[look] = LoadImageResource(pendingIds_[look]);
+        // An image that does not decode is not tried again; it draws nothing.
+        pendingIds_[look] = 0;
+    }
+    return images_[look].get();
 }
 
 BOOL CPngButton::LoadFromFiles(const std::string& normal, const std::string& hover, const std::string& pressed,
                                const std::string& disabled, BOOL autoSize) {
     if (normal.empty() || hover.empty() || pressed.empty() || disabled.empty()) {
         ::OutputDebugStringA("\r\nError -- PngButton picture path is null");
-        for (auto& image : images_) image.reset();
+        ForgetImages();
         return FALSE;
     }
     std::unique_ptr<Gdiplus::Bitmap> images[4] = {LoadImageFile(normal), LoadImageFile(hover),
@@ -126,7 +160,7 @@ void CPngButton::Draw(const DRAWITEMSTRUCT& item) {
     CMemoryDC canvas(item.hDC, imageSize_.cx, imageSize_.cy);
     if (HDC memory = canvas.GetSafeHdc()) {
         ::BitBlt(memory, 0, 0, client.right, client.bottom, background_.GetSafeHdc(), 0, 0, SRCCOPY);
-        DrawImageBlended(memory, images_[ChooseLook(item.itemState)].get(), 0, 0, imageSize_.cx, imageSize_.cy);
+        DrawImageBlended(memory, ImageOf(ChooseLook(item.itemState)), 0, 0, imageSize_.cx, imageSize_.cy);
         ::BitBlt(item.hDC, 0, 0, imageSize_.cx, imageSize_.cy, memory, 0, 0, SRCCOPY);
     }
 

@@ -19,6 +19,7 @@
 #include "resource.h"
 #include "skin_button.h"
 #include "umessageboxex.h"
+#include "version_info.h"
 
 namespace boxes = main_wnd_boxes;
 
@@ -80,7 +81,6 @@ BOOL CDVKMainWnd::OnInitDialog() {
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
-    AddTrayIcon();
     SetTitle();
     SetUpTitleButtons();
     headPicture_.SubclassDlgItem(IDC_MW_HEAD, this);
@@ -105,19 +105,47 @@ BOOL CDVKMainWnd::OnInitDialog() {
 
     welcomeText_ = LoadResourceString(IDS_WELCOME);
     InitNewsLabel();
-    RequestNews();
     ArmTimer(TIMER_NEWS_REQUEST, kNewsRequestMs);
-
-    CreateMaterialPage();
     ArmTimer(TIMER_HEARTBEAT, kHeartbeatMs);
 
     InitUserPanel();
-    InitToolTips();
     InitVersionLabel();
 
     ArmTimer(TIMER_STARTUP_LOGIN, kStartupLoginMs);
     ArmTimer(TIMER_DRAWING_PROGRAMS, kDrawingProgramsMs);
+    // The store page, the news and the client information wait until the
+    // window has been painted once (FinishStartUp).
+    startUpPending_ = TRUE;
     return TRUE;
+}
+
+// What the user does not see at the first moment: the tray icon, the tips,
+// the store page (its browser controls start COM's services, which can take
+// seconds), the news request and the client information. Runs once, after
+// the first paint; the start-up log-in's timer runs it first should no paint
+// have come by then.
+void CDVKMainWnd::FinishStartUp() {
+    if (!startUpPending_) return;  // done, or the window is quitting
+    startUpPending_ = FALSE;
+    // The window's controls are painted before the store starts, since that
+    // start may hold this thread a while.
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    ::GdiFlush();
+    // The notification area's icon (a call into the shell's process) and
+    // the tips, which only a pointer resting on a control asks for.
+    AddTrayIcon();
+    InitToolTips();
+    // The tutorial page may have been chosen meanwhile: the store is then
+    // made behind it.
+    if (currentPage_ == 1) {
+        CreateMaterialPage();
+    } else {
+        MakeMaterialPage();
+    }
+    RequestNews();
+    VersionInfoStrings version;
+    GetOwnVersionInfo(&version);
+    SendClientInfo(kClientInfoAtStart, version.fileVersion);
 }
 
 void CDVKMainWnd::SetUpTitleButtons() {
@@ -233,19 +261,26 @@ void CDVKMainWnd::OnPaint() {
     HDC dc = ::BeginPaint(m_hWnd, &paint);
     canvas_.Paint(dc);
     ::EndPaint(m_hWnd, &paint);
+    if (!firstPaintDone_) {
+        firstPaintDone_ = TRUE;
+        PostMessage(WM_FIRST_SHOWN);
+    }
 }
 
 // ------------------------------------------------------------- pages
 
+void CDVKMainWnd::MakeMaterialPage() {
+    if (materialPage_) return;
+    materialPage_ = std::make_unique<CUMaterialWebDlg>(m_hWnd);
+    materialPage_->SetOwnerWnd(m_hWnd);
+    materialPage_->Create();
+    if (CMaterialNagWebDlg* page = materialPage_->GetMaterialPage()) page->SetNotifyWnd(m_hWnd);
+    const RECT r = GetPageRect();
+    materialPage_->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
+}
+
 void CDVKMainWnd::CreateMaterialPage() {
-    if (!materialPage_) {
-        materialPage_ = std::make_unique<CUMaterialWebDlg>(m_hWnd);
-        materialPage_->SetOwnerWnd(m_hWnd);
-        materialPage_->Create();
-        if (CMaterialNagWebDlg* page = materialPage_->GetMaterialPage()) page->SetNotifyWnd(m_hWnd);
-        const RECT r = GetPageRect();
-        materialPage_->MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-    }
+    MakeMaterialPage();
     if (coursePage_ && coursePage_->m_hWnd) coursePage_->ShowWindow(SW_HIDE);
     if (materialPage_->m_hWnd) materialPage_->ShowWindow(SW_SHOW);
 }
@@ -363,6 +398,7 @@ void CDVKMainWnd::OnTimer(UINT_PTR id) {
         break;
     case TIMER_STARTUP_LOGIN:
         StopTimer(TIMER_STARTUP_LOGIN);
+        FinishStartUp();
         Login(TRUE);
         break;
     default:
@@ -462,6 +498,12 @@ LRESULT CDVKMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_HEAD_PICTURE_READY:
         RefreshUserDisplay();
+        return 0;
+    case WM_FIRST_SHOWN:
+        FinishStartUp();
+        return 0;
+    case WM_UPDATER_LAUNCHED:
+        OnUpdaterLaunched(wParam);
         return 0;
     case WM_TRAY_NOTIFY:
         return OnTrayNotify(wParam, lParam);

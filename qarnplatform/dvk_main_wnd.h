@@ -62,6 +62,8 @@ constexpr UINT kHeartbeatMs = 60000;
 constexpr UINT kNewsRequestMs = 600000;
 constexpr UINT kDrawingProgramsMs = 1000;
 constexpr UINT kStartupLoginMs = 500;
+// The client information's code of the program's own start.
+constexpr int kClientInfoAtStart = 333;
 
 // The log-in dialog as the main window uses it.
 class IMainLoginDialog {
@@ -88,6 +90,8 @@ public:
     static RECT GetPageRect() { return main_wnd_boxes::kPageRect; }
     void CreateMaterialPage();
     void CreateCoursePage();
+    // The start-up work that waits for the first paint (see the .cpp).
+    void FinishStartUp();
     // Draws the chosen tab selected and the other one plain, from the skin.
     void ShowTabs(UINT selectedBitmap, const tagBox& selected, UINT otherBitmap, const tagBox& other);
     void InvalidateBox(const tagBox& box, BOOL erase);
@@ -148,6 +152,9 @@ public:
     virtual int StartUpdateCheck();
     // Timer 1004 while the updater runs: its progress on the version label.
     void OnUpdaterWatch();
+    // The outcome of the updater's launch (WM_UPDATER_LAUNCHED): a failed
+    // launch ends the program.
+    virtual void OnUpdaterLaunched(WPARAM outcome);
     virtual void AddTrayIcon();
     virtual void RemoveTrayIcon();
     virtual void ExitProgram(BOOL askFirst);
@@ -203,6 +210,8 @@ private:
     void ShowNewsItem(int index);
     void PaintHover(const tagBox& box, int change, UINT hoverId, UINT normalId, int height);
     void ShowPairWhole();
+    // The store page, made (hidden) when it does not exist.
+    void MakeMaterialPage();
     BOOL OpenDownloadPage(const tagDrawingProgram& program);
 
     struct ProgramState {
@@ -237,6 +246,9 @@ private:
     // The updater hand-off: its pipe and watch live with the window.
     std::unique_ptr<CUpdateMgr> updateMgr_;
     BOOL loginBusy_ = FALSE;
+    BOOL firstPaintDone_ = FALSE;
+    // Set by a completed initialisation until FinishStartUp has run.
+    BOOL startUpPending_ = FALSE;
     CPngButton pointsIcon_, worksIcon_, materialsIcon_, coursesIcon_;
     CLabel versionLabel_, nicknameLabel_, pointsCaption_, pointsLabel_, worksLabel_, materialsLabel_, coursesLabel_;
     CPictureStatic headPicture_;

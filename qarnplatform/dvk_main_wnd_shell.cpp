@@ -60,6 +60,10 @@ int CDVKMainWnd::StartUpdateCheck() {
     return 1;
 }
 
+void CDVKMainWnd::OnUpdaterLaunched(WPARAM outcome) {
+    if (updateMgr_ && updateMgr_->OnLaunchFinished(m_hWnd, outcome) == kUpdateCheckQuit) ::PostQuitMessage(0);
+}
+
 void CDVKMainWnd::OnUpdaterWatch() {
     if (!updateMgr_) return;
     const std::string text = updateMgr_->OnWatchTimer(m_hWnd);

@@ -1,18 +1,22 @@
 #include "update_mgr.h"
 
-#include <shellapi.h>
+#include <objbase.h>
 
 #include <cstdio>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "handoff_texts.h"
 #include "interface.h"
 #include "pathhelper.h"
+#include "private_messages.h"
 #include "running_images.h"
 #include "text_encoding.h"
 #include "umessageboxex.h"
 #include "user_set_config.h"
 #include "version_info.h"
+#include "window/shell_open.h"
 #include "xml_document.h"
 
 namespace {
@@ -84,27 +88,70 @@ std::string CUpdateMgr::GetUpdaterExeName() const {
     return slash == std::string::npos ? updaterPath_ : updaterPath_.substr(slash + 1);
 }
 
+// What one launch needs, copied so that a worker shares nothing with the
+// manager.
+struct CUpdateMgr::LaunchJob {
+    std::vector<std::string> updaterImages;  // UPDater.exe and its working copy
+    std::string updaterPath;
+    std::string commandLine;
+};
+
 BOOL CUpdateMgr::IsUpdaterRunning() const {
     return IsAnyImageRunning({programFolder_ + kUpdaterExeName, programFolder_ + kUpdaterCopyExeName}) ? TRUE : FALSE;
 }
 
-BOOL CUpdateMgr::LaunchUpdater() {
-    if (IsUpdaterRunning()) return TRUE;
-    BuildUpdaterCommandLine();
-    if (!FileExists(updaterPath_)) {
+CUpdateMgr::LaunchJob CUpdateMgr::MakeLaunchJob() const {
+    return LaunchJob{{programFolder_ + kUpdaterExeName, programFolder_ + kUpdaterCopyExeName}, updaterPath_,
+                     commandLine_};
+}
+
+UpdaterLaunchOutcome CUpdateMgr::RunLaunch(const LaunchJob& job) {
+    if (IsAnyImageRunning(job.updaterImages)) return kLaunchAlreadyRunning;
+    if (!FileExists(job.updaterPath)) return kLaunchMissing;
+    return ShellStartProgram(job.updaterPath, job.commandLine, SW_RESTORE) ? kLaunchStarted : kLaunchFailed;
+}
+
+BOOL CUpdateMgr::ReportLaunch(UpdaterLaunchOutcome outcome) {
+    switch (outcome) {
+    case kLaunchAlreadyRunning:
+        return TRUE;
+    case kLaunchStarted:
+        DebugLine("[更新器参数]:" + commandLine_ + "\n");
+        return TRUE;
+    case kLaunchMissing:
         ShowBox(kTextFilesMissing);
         DebugLine(std::string(kTextFilesMissing) + "\n");
         return FALSE;
-    }
-    const HINSTANCE started =
-        ShellExecuteA(nullptr, "open", updaterPath_.c_str(), commandLine_.c_str(), nullptr, SW_RESTORE);
-    if (reinterpret_cast<INT_PTR>(started) <= 32) {
+    default:
         ShowBox(kTextUpdaterStartFailed);
         DebugLine(std::string(kTextUpdaterStartFailed) + "\n");
         return FALSE;
     }
-    DebugLine("[更新器参数]:" + commandLine_ + "\n");
-    return TRUE;
+}
+
+BOOL CUpdateMgr::LaunchUpdater() {
+    // The command line is read from the settings on this thread (the
+    // settings' cipher key is the program's); the rest may run anywhere.
+    if (IsUpdaterRunning()) return TRUE;
+    BuildUpdaterCommandLine();
+    return ReportLaunch(RunLaunch(MakeLaunchJob()));
+}
+
+void CUpdateMgr::StartLaunchWorker(HWND window) {
+    BuildUpdaterCommandLine();
+    launchPending_ = TRUE;
+    try {
+        std::thread([job = MakeLaunchJob(), window] {
+            // The shell may load extensions of its own: it wants COM.
+            const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            const UpdaterLaunchOutcome outcome = RunLaunch(job);
+            if (SUCCEEDED(com)) CoUninitialize();
+            PostMessageA(window, WM_UPDATER_LAUNCHED, outcome, 0);
+        }).detach();
+    } catch (...) {
+        // No thread to start it on: the launch fails as a shell failure would.
+        PostMessageA(window, WM_UPDATER_LAUNCHED, kLaunchFailed, 0);
+    }
 }
 
 BOOL CUpdateMgr::StartUpdaterPipe() {
@@ -189,22 +236,36 @@ BOOL CUpdateMgr::IsUpdatePending() const {
     return TRUE;
 }
 
-UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
-    SetAlwaysShow(firstCheckDone_ ? "1" : "0");
-
-    // The pipe first: the updater may report before the launch returns.
-    const BOOL pipeOpen = StartUpdaterPipe();
-    if (!LaunchUpdater()) {
-        StopUpdaterPipe();
-        return kUpdateCheckQuit;
-    }
+void CUpdateMgr::ArmWatch(HWND window, BOOL pipeOpen) {
     if (pipeOpen) {
         if (window) SetTimer(window, TIMER_UPDATER_WATCH, kUpdaterWatchIntervalMs, nullptr);
     } else {
         StopUpdaterPipe();
     }
+}
 
-    if (IsUpdatePending()) {
+UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
+    SetAlwaysShow(firstCheckDone_ ? "1" : "0");
+
+    // The pipe first: the updater may report before the launch returns.
+    const BOOL pipeOpen = StartUpdaterPipe();
+    const BOOL pending = IsUpdatePending();
+    // A missing UPDater.exe is known at once: the program then ends before
+    // its window shows, as with a pending installation.
+    if (window && !pending && FileExists(programFolder_ + kUpdaterExeName)) {
+        // A launch still under way counts as done: no second updater.
+        if (!launchPending_) StartLaunchWorker(window);
+        ArmWatch(window, pipeOpen);
+        firstCheckDone_ = true;
+        return kUpdateCheckRunOn;
+    }
+
+    if (!LaunchUpdater()) {
+        StopUpdaterPipe();
+        return kUpdateCheckQuit;
+    }
+    ArmWatch(window, pipeOpen);
+    if (pending) {
         // Quitting lets the updater replace the program's files; without an
         // updater that would only end the program at every start, for good.
         if (IsUpdaterRunning()) return kUpdateCheckQuit;
@@ -213,6 +274,15 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
     }
     firstCheckDone_ = true;
     return kUpdateCheckRunOn;
+}
+
+UpdateCheckResult CUpdateMgr::OnLaunchFinished(HWND window, WPARAM outcome) {
+    if (!launchPending_) return kUpdateCheckRunOn;  // not a launch of this manager's
+    launchPending_ = FALSE;
+    if (ReportLaunch(static_cast<UpdaterLaunchOutcome>(outcome))) return kUpdateCheckRunOn;
+    if (window) KillTimer(window, TIMER_UPDATER_WATCH);
+    StopUpdaterPipe();
+    return kUpdateCheckQuit;
 }
 
 std::string CUpdateMgr::OnWatchTimer(HWND window) {

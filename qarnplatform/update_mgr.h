@@ -8,9 +8,17 @@
 //                             version label; kUpdateCheckQuit means the
 //                             program must end now (the window posts the
 //                             quit message);
+//   OnLaunchFinished(window, outcome)
+//                             on WM_UPDATER_LAUNCHED; kUpdateCheckQuit as
+//                             above;
 //   OnWatchTimer(window)      on timer TIMER_UPDATER_WATCH; it shows the
 //                             returned text in the version label when it is
 //                             not empty.
+//
+// The window never waits for the updater: the shell's start of UPDater.exe
+// (which can take as long as the updater's own start) runs on a worker,
+// which posts WM_UPDATER_LAUNCHED with its outcome. Only a pending
+// installation waits for the launch, because the program then ends at once.
 #pragma once
 
 #include <windows.h>
@@ -26,6 +34,14 @@ constexpr UINT kUpdaterWatchIntervalMs = 60000;
 
 enum UpdateCheckResult { kUpdateCheckRunOn = 0, kUpdateCheckQuit = 1 };
 
+// How one launch of the updater ended (WM_UPDATER_LAUNCHED's wParam).
+enum UpdaterLaunchOutcome : WPARAM {
+    kLaunchAlreadyRunning = 1,  // an updater of the program folder ran already
+    kLaunchStarted = 2,         // the shell started UPDater.exe
+    kLaunchMissing = 3,         // there is no UPDater.exe
+    kLaunchFailed = 4,          // the shell could not start it
+};
+
 class CUpdateMgr {
 public:
     CUpdateMgr();
@@ -39,8 +55,16 @@ public:
     const std::string& GetProgramFolder() const { return programFolder_; }
 
     // The update check (see the header comment). Starts the pipe before the
-    // updater, so no report of the updater can be lost.
+    // updater, so no report of the updater can be lost. With a window the
+    // launch runs on a worker that tells the window; without one (or with a
+    // pending installation) the check waits for it.
     UpdateCheckResult StartUpdateCheck(HWND window);
+    // The outcome of the worker's launch: boxes 174 or 179 for a launch that
+    // failed, which stops the pipe and the watch and answers kUpdateCheckQuit.
+    UpdateCheckResult OnLaunchFinished(HWND window, WPARAM outcome);
+    // TRUE from the worker's start until its outcome has been handled; a
+    // check meanwhile starts no second updater.
+    BOOL IsLaunchPending() const { return launchPending_; }
     // Timer 1004: the text for the version label, or empty for no change.
     // Once no updater runs: kills the timer, stops the pipe and answers
     // "版本：<version>".
@@ -58,6 +82,7 @@ public:
 
     // TRUE when UPDater.exe is running already or was started. FALSE after
     // box 174 (UPDater.exe missing) or box 179 (the shell could not start it).
+    // Waits for the shell's start.
     BOOL LaunchUpdater();
     // TRUE while UPDater.exe or its working copy _DVK_UpDater.exe of the
     // program folder runs (names compared without regard to case). Virtual
@@ -80,6 +105,17 @@ public:
     BOOL IsUpdatePending() const;
 
 private:
+    struct LaunchJob;
+    // The launch itself, on any thread: the process snapshot, the file and
+    // the shell's start. Shows nothing.
+    static UpdaterLaunchOutcome RunLaunch(const LaunchJob& job);
+    LaunchJob MakeLaunchJob() const;
+    // Boxes and diagnostic lines of an outcome; TRUE when the launch is done.
+    BOOL ReportLaunch(UpdaterLaunchOutcome outcome);
+    // Starts the launch on a worker that posts its outcome to the window.
+    void StartLaunchWorker(HWND window);
+    void ArmWatch(HWND window, BOOL pipeOpen);
+
     static void OnPipeMessage(const char* bytes, DWORD count);
     // True when the pipe's client runs UPDater.exe or _DVK_UpDater.exe of
     // the program folder: only they may report codes.
@@ -92,6 +128,7 @@ private:
     std::string updaterPath_;
     std::string commandLine_;
     bool firstCheckDone_ = false;
+    BOOL launchPending_ = FALSE;
     int dotCount_ = 0;
     CUpdaterMessageBuffer received_;
 };

@@ -98,10 +98,10 @@ mkdir -p "$HOME"
 WINE=/usr/lib/wine/wine64
 # Each run starts as a first run: no remembered account or session.
 rm -rf "$WINEPREFIX"/drive_c/users/*/Velmora "$WINEPREFIX"/drive_c/users/*/AppData/Local/Velmora
-setsid /usr/lib/wine/wineserver64 -p </dev/null >/dev/null 2>&1 &
-init=-i
-[ -f "$WINEPREFIX/system.reg" ] && init=
-setsid "$WINE" wineboot $init </dev/null >/dev/null 2>&1 || true
+# The prefix's server, with COM's RpcSs service running (see wine_env.sh).
+# shellcheck source=wine_env.sh
+source "$ROOT/scripts/wine_env.sh"
+wine_prefix_ready || fail "the Wine prefix $WINEPREFIX is not ready"
 
 # Chinese fonts for the dialogs, no window manager wait, and the program's
 # two hosts pointed at the stand-in (as a user would set them).

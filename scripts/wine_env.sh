@@ -22,13 +22,53 @@ wine_env_start() {
   mkdir -p "$HOME" "$base/wine"
 
   _wine_start_display
-  setsid "$WINE_SERVER" -p </dev/null >/dev/null 2>&1 &
-  local init=-i
-  [ -f "$WINEPREFIX/system.reg" ] && init=
-  setsid "$WINE_LOADER" wineboot $init </dev/null >/dev/null 2>&1
+  wine_prefix_ready || return 1
   _wine_real_user_folders
   _wine_prefix_settings
   return 0
+}
+
+# Starts the Wine server of $WINEPREFIX (made when missing) and leaves the
+# prefix ready for programs that use COM: its RpcSs service running.
+#
+# In the server session in which `wineboot -i` made a prefix, RpcSs never
+# starts (StartService fails for minutes), and every COM call that needs it
+# waits about 10 s and fails. A new server session does not have that fault,
+# so a new prefix is booted, its server stopped and started again. A server
+# already running with RpcSs stopped (such a first session left behind) is
+# restarted the same way. False, with a message, when RpcSs still does not run.
+wine_prefix_ready() {
+  _wine_server_up
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    setsid "$WINE_LOADER" wineboot -i </dev/null >/dev/null 2>&1
+    _wine_server_restart
+  else
+    setsid "$WINE_LOADER" wineboot </dev/null >/dev/null 2>&1
+  fi
+  _wine_rpcss_running && return 0
+  _wine_server_restart
+  _wine_rpcss_running && return 0
+  echo "wine_prefix_ready: the RpcSs service does not run in $WINEPREFIX" >&2
+  return 1
+}
+
+_wine_server_up() { setsid "$WINE_SERVER" -p </dev/null >/dev/null 2>&1 & }
+
+_wine_server_restart() {
+  "$WINE_SERVER" -k >/dev/null 2>&1
+  "$WINE_SERVER" -w >/dev/null 2>&1
+  _wine_server_up
+  setsid "$WINE_LOADER" wineboot </dev/null >/dev/null 2>&1
+}
+
+# The service control tool's own report of the service's state. Its output
+# goes through a file: a Wine process it might wake would hold a pipe open.
+_wine_rpcss_running() {
+  local report="$WINEPREFIX/.kestrin_rpcss" running=1
+  setsid "$WINE_LOADER" sc query rpcss </dev/null >"$report" 2>/dev/null
+  grep -q 'STATE *: *4 ' "$report" && running=0
+  rm -f "$report"
+  return $running
 }
 
 wine_env_stop() {

@@ -47,14 +47,46 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* bytes, size_t size) 
     return image;
 }
 
-std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
+namespace {
+
+// The bytes of a resource, or null.
+const unsigned char* ResourceBytes(UINT id, const char* type, DWORD* size) {
     HINSTANCE module = ResourceModule();
     HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(id), type);
     if (!found) return nullptr;
-    DWORD size = ::SizeofResource(module, found);
+    *size = ::SizeofResource(module, found);
     HGLOBAL loaded = ::LoadResource(module, found);
-    const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
+    return static_cast<const unsigned char*>(loaded ? ::LockResource(loaded) : nullptr);
+}
+
+LONG BigEndian32(const unsigned char* bytes) {
+    return static_cast<LONG>((static_cast<DWORD>(bytes[0]) << 24) | (static_cast<DWORD>(bytes[1]) << 16) |
+                             (static_cast<DWORD>(bytes[2]) << 8) | bytes[3]);
+}
+
+}  // namespace
+
+std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
+    DWORD size = 0;
+    const unsigned char* bytes = ResourceBytes(id, type, &size);
     return LoadImageBytes(bytes, size);
+}
+
+bool ReadPngResourceSize(UINT id, SIZE* size) {
+    // The signature, then the IHDR chunk: length, type, width, height.
+    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    DWORD length = 0;
+    const unsigned char* bytes = ResourceBytes(id, "PNG", &length);
+    if (!bytes || length < 24 || std::memcmp(bytes, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const LONG width = BigEndian32(bytes + 16);
+    const LONG height = BigEndian32(bytes + 20);
+    if (width <= 0 || height <= 0) return false;
+    size->cx = width;
+    size->cy = height;
+    return true;
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::string& path) {

@@ -28,6 +28,9 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* bytes, size_t size);
 // The image of a resource of the given type, or null when it is missing or
 // not an image. The resource bytes are copied, so the image owns its data.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type = "PNG");
+// The pixel size a "PNG" resource declares in its header, without decoding
+// it; false when the resource is missing or does not begin as a PNG does.
+bool ReadPngResourceSize(UINT id, SIZE* size);
 // The image of a file (ANSI path), or null.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::string& path);
 

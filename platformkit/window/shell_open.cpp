@@ -10,6 +10,7 @@
 namespace {
 
 CReplaceable<ShellOpener> g_opener;
+CReplaceable<ProgramStarter> g_starter;
 
 bool StartsWithNoCase(const std::string& text, const char* prefix, size_t* length) {
     size_t i = 0;
@@ -29,6 +30,16 @@ bool ShellOpenTarget(const std::string& target, int showCommand) {
     if (target.empty()) return false;
     if (ShellOpener opener = g_opener.Installed()) return opener(target, showCommand);
     HINSTANCE result = ::ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, showCommand);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+ProgramStarter SetProgramStarter(ProgramStarter starter) { return g_starter.Replace(std::move(starter)); }
+
+bool ShellStartProgram(const std::string& program, const std::string& arguments, int showCommand) {
+    if (program.empty()) return false;
+    if (ProgramStarter starter = g_starter.Installed()) return starter(program, arguments, showCommand);
+    HINSTANCE result = ::ShellExecuteA(nullptr, "open", program.c_str(), arguments.empty() ? nullptr : arguments.c_str(),
+                                       nullptr, showCommand);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -16,6 +16,21 @@ ShellOpener SetShellOpener(ShellOpener opener);
 // refused.
 bool ShellOpenTarget(const std::string& target, int showCommand);
 
+// Starts a program with its argument text through the shell ("open" verb,
+// no working folder) and the show command; true when the shell started it.
+// It does not wait for the program. Tests install a starter that records
+// the request, fails or takes its time instead; it may be called on any
+// thread.
+using ProgramStarter =
+    std::function<bool(const std::string& program, const std::string& arguments, int showCommand)>;
+
+// An empty starter restores the shell. Answers the starter that was installed.
+ProgramStarter SetProgramStarter(ProgramStarter starter);
+
+// Hands the program to the installed starter, or to the shell. An empty
+// program is refused.
+bool ShellStartProgram(const std::string& program, const std::string& arguments, int showCommand);
+
 // True for an address the program may hand to the shell from what the
 // platform or a page sent: "http://" or "https://" (any case) followed by a
 // host. Paths, file: and UNC addresses and script addresses are not.

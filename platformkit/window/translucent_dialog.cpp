@@ -1,8 +1,31 @@
 #include "window/translucent_dialog.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int kContentInset = 10;
+
+// The image's pixels, premultiplied as a layered window expects them, into a
+// top-down 32-bit section of the same size. The rows are copied as GDI+ hands
+// them out; drawing the image would scale and blend every pixel for nothing.
+void CopyPremultiplied(Gdiplus::Bitmap* image, SIZE size, BYTE* bits) {
+    Gdiplus::Rect all(0, 0, size.cx, size.cy);
+    Gdiplus::BitmapData data = {};
+    const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
+    if (image->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
+        const BYTE* source = static_cast<const BYTE*>(data.Scan0);
+        for (LONG row = 0; row < size.cy; ++row) {
+            std::memcpy(bits + row * rowBytes, source + row * data.Stride, rowBytes);
+        }
+        image->UnlockBits(&data);
+        return;
+    }
+    Gdiplus::Bitmap target(size.cx, size.cy, static_cast<INT>(rowBytes), PixelFormat32bppPARGB, bits);
+    Gdiplus::Graphics graphics(&target);
+    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
+    graphics.DrawImage(image, 0, 0, size.cx, size.cy);
+}
 
 }  // namespace
 
@@ -121,15 +144,7 @@ void CTranslucentDialog::UpdateView() {
     HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dib && bits) {
         HGDIOBJ previous = ::SelectObject(memory, dib);
-        {
-            // Premultiplied pixels straight into the section, as the layered
-            // window expects them.
-            Gdiplus::Bitmap target(size.cx, size.cy, size.cx * 4, PixelFormat32bppPARGB,
-                                   static_cast<BYTE*>(bits));
-            Gdiplus::Graphics graphics(&target);
-            graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-            graphics.DrawImage(skin_.get(), 0, 0, size.cx, size.cy);
-        }
+        CopyPremultiplied(skin_.get(), size, static_cast<BYTE*>(bits));
         RECT frame = GetWindowRect();
         POINT position = {frame.left, frame.top};
         POINT source = {0, 0};

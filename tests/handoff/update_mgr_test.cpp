@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,8 +15,10 @@
 #include "message_pump.h"
 #include "pathhelper.h"
 #include "process_utils.h"
+#include "private_messages.h"
 #include "test_files.h"
 #include "update_mgr.h"
+#include "window/shell_open.h"
 
 namespace {
 
@@ -240,6 +243,139 @@ TEST_F(UpdateHandOff, AnUpdaterTheShellCannotStartEndsTheProgram) {
     EXPECT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckQuit);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
+}
+
+// A window of the test's own, as the main window is for the manager: it
+// notes the launch outcomes posted to it.
+class OutcomeWindow {
+public:
+    OutcomeWindow() {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = &OutcomeWindow::Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "UpdateHandOffOutcomes";
+        RegisterClassA(&windowClass);
+        window_ = CreateWindowExA(0, windowClass.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  windowClass.hInstance, nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    ~OutcomeWindow() { DestroyWindow(window_); }
+    HWND Handle() const { return window_; }
+    std::vector<WPARAM> outcomes;
+
+private:
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* self = reinterpret_cast<OutcomeWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (self && message == WM_UPDATER_LAUNCHED) {
+            self->outcomes.push_back(wParam);
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    HWND window_ = nullptr;
+};
+
+// The shell's start replaced by one that waits until the test lets it go
+// (at most 20 s) and then answers as told; it notes each program it got.
+class HeldStarter {
+public:
+    HeldStarter() : release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        SetProgramStarter([this](const std::string& program, const std::string& arguments, int) {
+            ++running;
+            ++calls;
+            lastArguments = program + " " + arguments;
+            WaitForSingleObject(release_, 20000);
+            answered = true;
+            const bool result = answer;
+            --running;
+            return result;
+        });
+    }
+    ~HeldStarter() {
+        Release();
+        SetProgramStarter(nullptr);
+        // A start still under way must not outlive this object.
+        testing_support::PumpUntil([this] { return running == 0; }, 20000);
+        CloseHandle(release_);
+    }
+    void Release() { SetEvent(release_); }
+
+    std::atomic<int> running{0};
+    std::atomic<int> calls{0};
+    std::atomic<bool> answered{false};
+    std::atomic<bool> answer{true};
+    std::string lastArguments;
+
+private:
+    HANDLE release_;
+};
+
+TEST_F(UpdateHandOff, TheWindowsCheckDoesNotWaitForTheShellsStart) {
+    OutcomeWindow window;
+    HeldStarter starter;
+    EXPECT_EQ(manager_.StartUpdateCheck(window.Handle()), kUpdateCheckRunOn);
+    // Back before the shell's start has answered.
+    EXPECT_FALSE(starter.answered);
+    EXPECT_TRUE(manager_.IsLaunchPending());
+    EXPECT_TRUE(manager_.IsPipeOpen());
+    // A second check meanwhile starts no second updater.
+    EXPECT_EQ(manager_.StartUpdateCheck(window.Handle()), kUpdateCheckRunOn);
+
+    starter.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !window.outcomes.empty(); }, 10000));
+    EXPECT_EQ(1, starter.calls.load());
+    EXPECT_NE(starter.lastArguments.find(program_.File("UPDater.exe")), std::string::npos);
+    EXPECT_NE(starter.lastArguments.find("\"\\\\.\\pipe\\mypipe\" \"0\" \"DVK_Updater\""), std::string::npos)
+        << starter.lastArguments;
+    ASSERT_EQ(window.outcomes.size(), 1u);
+    EXPECT_EQ(window.outcomes[0], kLaunchStarted);
+    EXPECT_EQ(manager_.OnLaunchFinished(window.Handle(), window.outcomes[0]), kUpdateCheckRunOn);
+    EXPECT_FALSE(manager_.IsLaunchPending());
+    EXPECT_TRUE(manager_.IsPipeOpen());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(UpdateHandOff, AStartTheShellRefusesEndsTheProgramWhenTheWindowHearsOfIt) {
+    OutcomeWindow window;
+    HeldStarter starter;
+    starter.answer = false;
+    starter.Release();
+    ASSERT_EQ(manager_.StartUpdateCheck(window.Handle()), kUpdateCheckRunOn);
+    ASSERT_TRUE(WaitUntil([&] { return !window.outcomes.empty(); }, 10000));
+    EXPECT_EQ(window.outcomes[0], kLaunchFailed);
+    EXPECT_TRUE(boxes_.empty());  // nothing is shown before the window hears of it
+    EXPECT_EQ(manager_.OnLaunchFinished(window.Handle(), window.outcomes[0]), kUpdateCheckQuit);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
+    EXPECT_FALSE(manager_.IsPipeOpen());
+    // An outcome the manager did not wait for is no launch of its own.
+    EXPECT_EQ(manager_.OnLaunchFinished(window.Handle(), kLaunchFailed), kUpdateCheckRunOn);
+    EXPECT_EQ(boxes_.size(), 1u);
+}
+
+// What the window's check does at once, without waiting for a worker: a
+// missing UPDater.exe and a pending installation end the program before
+// the window shows.
+TEST_F(UpdateHandOff, TheWindowsCheckEndsAtOnceWithoutUpdaterOrWithAPendingInstall) {
+    OutcomeWindow window;
+    {
+        DeleteFileA(program_.File("UPDater.exe").c_str());
+        CUpdateMgr manager;
+        manager.SetProgramFolder(program_.path());
+        EXPECT_EQ(manager.StartUpdateCheck(window.Handle()), kUpdateCheckQuit);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0], "DVK文件缺失，请重新安装！");
+        EXPECT_FALSE(manager.IsPipeOpen());
+    }
+    ASSERT_TRUE(CopyFileA((common::pathhelper::GetModuleFolder() + "fake_updater.exe").c_str(),
+                          program_.File("UPDater.exe").c_str(), FALSE));
+    PlanUpdater("", 1500);
+    PendingInstall("<updater><starttype>1</starttype><install>3</install></updater>");
+    EXPECT_EQ(manager_.StartUpdateCheck(window.Handle()), kUpdateCheckQuit);
+    EXPECT_FALSE(manager_.IsLaunchPending());
+    EXPECT_EQ(boxes_.size(), 1u);
+    WaitPumpingMessages(200);
+    EXPECT_TRUE(window.outcomes.empty());
 }
 
 TEST_F(UpdateHandOff, PipeTakenByAnotherProcessShowsBox177AndStillLaunches) {

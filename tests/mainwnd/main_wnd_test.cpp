@@ -36,6 +36,7 @@
 #include "token_mgr.h"
 #include "url_escape.h"
 #include "user_info.h"
+#include "version_info.h"
 
 namespace {
 
@@ -187,7 +188,17 @@ TEST(MainWndTexts, EveryStringOfTheSharedBlocksIsThere) {
     for (const auto& t : texts) EXPECT_EQ(t.text, LoadResourceString(t.id)) << t.id;
 }
 
-TEST_F(MainWnd, TakesTheSkinsSizeArmsItsTimersAndShowsTheStore) {
+// The client-information requests the stand-in received, their parameters.
+std::vector<std::vector<std::string>> ClientInfoRequests() {
+    std::vector<std::vector<std::string>> requests;
+    for (const auto& entry : standin_client::Log()) {
+        if (entry.size() > 1 && entry[1] == "/client/client_info/index.php")
+            requests.emplace_back(entry.begin() + 2, entry.end());
+    }
+    return requests;
+}
+
+TEST_F(MainWnd, TakesTheSkinsSizeArmsItsTimersAndShowsTheStoreOncePainted) {
     CDVKMainWnd* wnd = Open(false);
     RECT client = wnd->GetClientRect();
     EXPECT_EQ(908, client.right);
@@ -196,20 +207,54 @@ TEST_F(MainWnd, TakesTheSkinsSizeArmsItsTimersAndShowsTheStore) {
         {TIMER_HEARTBEAT, 60000}, {TIMER_NEWS_REQUEST, 600000}, {TIMER_DRAWING_PROGRAMS, 1000},
         {TIMER_STARTUP_LOGIN, 500}};
     EXPECT_EQ(expected, wnd->GetArmedTimers());
-    ASSERT_NE(nullptr, wnd->GetMaterialPage());
+    // The content keeps the title a second copy looks for.
+    EXPECT_EQ("DVKMainWnd", wnd->GetWindowText());
+
+    // The store, the news and the client information come after the first
+    // paint, not before the window shows.
+    EXPECT_EQ(nullptr, wnd->GetMaterialPage());
+    EXPECT_EQ(0u, CountLogged("/client/msg/index.php"));
+    ASSERT_TRUE(PumpUntil([&] { return wnd->GetMaterialPage() != nullptr; }));
     EXPECT_TRUE(wnd->GetMaterialPage()->IsWindowVisible());
     EXPECT_EQ(nullptr, wnd->GetCoursePage());
     EXPECT_EQ(1, wnd->GetCurrentPage());
-    // The content keeps the title a second copy looks for.
-    EXPECT_EQ("DVKMainWnd", wnd->GetWindowText());
+    EXPECT_TRUE(PumpUntil([&] { return CountLogged("/client/msg/index.php") == 1; }));
+}
+
+TEST_F(MainWnd, TellsThePlatformItsVersionOnceAtStart) {
+    CDVKMainWnd* wnd = Open(false);
+    ASSERT_TRUE(PumpUntil([&] { return !ClientInfoRequests().empty(); }));
+    // The start-up log-in's timer after the paint sends nothing more.
+    Tick(TIMER_STARTUP_LOGIN);
+    PumpFor(500);
+    const auto requests = ClientInfoRequests();
+    ASSERT_EQ(1u, requests.size());
+    ASSERT_EQ(8u, requests[0].size());
+    VersionInfoStrings version;
+    ASSERT_TRUE(GetOwnVersionInfo(&version));
+    EXPECT_EQ("333", requests[0][6]);
+    EXPECT_EQ(version.fileVersion, requests[0][7]);
+    (void)wnd;
+}
+
+TEST_F(MainWnd, TheStoreIsMadeBehindTheTutorialsChosenBeforeThePaint) {
+    CDVKMainWnd* wnd = Open(false);
+    Click(340, 50);  // tutorial tab, before any message is pumped
+    ASSERT_NE(nullptr, wnd->GetCoursePage());
+    ASSERT_TRUE(PumpUntil([&] { return wnd->GetMaterialPage() != nullptr; }));
+    EXPECT_EQ(0, wnd->GetCurrentPage());
+    EXPECT_TRUE(wnd->GetCoursePage()->IsWindowVisible());
+    EXPECT_FALSE(wnd->GetMaterialPage()->IsWindowVisible());
 }
 
 TEST_F(MainWnd, AQuittingUpdateCheckLeavesNoTimerAndNoPage) {
     harness.updateCheck = 1;
     CDVKMainWnd* wnd = Open();
+    PumpFor(300);
     EXPECT_TRUE(wnd->GetArmedTimers().empty());
     EXPECT_EQ(nullptr, wnd->GetMaterialPage());
     EXPECT_EQ(0u, CountLogged("/client/msg/index.php"));
+    EXPECT_TRUE(ClientInfoRequests().empty());
 }
 
 TEST_F(MainWnd, TabsSwitchBetweenPagesMadeOnce) {

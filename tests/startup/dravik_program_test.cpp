@@ -24,9 +24,6 @@ using testing_support::FileExists;
 using testing_support::WriteWholeFile;
 
 const DWORD kWaitMs = 20000;
-// The main window's first showing in a fresh Wine prefix: its store page
-// starts the browser control, whose very first start there takes over 30 s.
-const DWORD kFirstWindowWaitMs = 90000;
 
 std::string ClassesRootText(const std::string& key) {
     char text[512] = {};
@@ -111,7 +108,7 @@ TEST_F(DravikProgram, AnUnsupportedVersionIsToldInTheSystemsBox) {
 TEST_F(DravikProgram, ASecondCopyInstallsBesideTheFirstAndAThirdBringsItBack) {
     DravikProcess first(programFolder);
     ASSERT_TRUE(first.Start(""));
-    HWND content = WaitForMainWindow(first.GetId(), kFirstWindowWaitMs);
+    HWND content = WaitForMainWindow(first.GetId(), kWaitMs);
     ASSERT_NE(nullptr, content);
     HWND frame = GetWindow(content, GW_OWNER);
     ASSERT_NE(nullptr, frame);
@@ -163,7 +160,7 @@ TEST_F(DravikProgram, TheRunningCopyChecksQuietlyAtItsStartAndOpenlyOnTheVersion
     };
     DravikProcess dravik(programFolder);
     ASSERT_TRUE(dravik.Start(""));
-    HWND content = WaitForMainWindow(dravik.GetId(), kFirstWindowWaitMs);
+    HWND content = WaitForMainWindow(dravik.GetId(), kWaitMs);
     ASSERT_NE(nullptr, content);
     EXPECT_TRUE(WaitUntil([&] { return updaterAsked("0"); }, kWaitMs)) << programFolder.UpdaterCommandLine();
 
