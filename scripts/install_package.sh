@@ -71,8 +71,11 @@ log "Wine prefix: $INSTALL/wine/prefix"
 wine_env_start "$INSTALL" || fail "the Wine environment did not start"
 [ "$HEADLESS" = 1 ] && log "virtual display $DISPLAY"
 
-users=$(ls -d "$WINEPREFIX"/drive_c/users/*/ | grep -v '/Public/$' | head -n 1)
-users=${users%/}
+users=
+for folder in "$WINEPREFIX"/drive_c/users/*/; do
+  [ "$(basename "$folder")" = Public ] || { users=${folder%/}; break; }
+done
+[ -n "$users" ] || fail "the prefix has no user folder"
 DOCUMENTS=$users/Documents
 PROGRAMS=$WINEPREFIX/drive_c/DrawingPrograms
 

@@ -45,6 +45,7 @@ shot() {
 # True once the main window's panel shows the account's points: the figure
 # in its own cyan, which the guest panel never shows.
 points_shown() {
+  # shellcheck disable=SC2034  # getwindowgeometry --shell sets them all
   local id=$1 X Y WIDTH HEIGHT SCREEN WINDOW count
   eval "$(xdotool getwindowgeometry --shell "$id")"
   /usr/bin/import -window root -crop "80x24+$((X + 118))+$((Y + 123))" +repage "$RUN/panel.png" 2>/dev/null || return 1
