@@ -34,6 +34,11 @@ struct FolderEntry {
 // last error then tells which.
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern = "*");
 
+// How many folder listings ListFolder and CFolderNames have made in this
+// process. Choosing free names lists the place once per package however many
+// names it hands out; the count lets tests hold it to that without a clock.
+long FolderListingCount();
+
 // Whether the entry is a link (a symbolic link, junction or other reparse
 // point), for deletes that must not walk into one. The lookup is
 // replaceable because Wine makes no links; SetLinkLookup returns the lookup

@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <atomic>
+
 #include "mbcs_text.h"
 #include "text_encoding.h"
 
@@ -31,6 +33,8 @@ bool AttributeLinkLookup(const std::wstring& path) {
 }
 
 LinkLookup g_linkLookup = &AttributeLinkLookup;
+
+std::atomic<long> g_folderListings{0};
 
 // Removes the link itself: a folder link goes with RemoveDirectory, which
 // leaves its target alone, a file link with DeleteFile.
@@ -104,7 +108,10 @@ std::string GetMyDocumentsFolder() {
     return path;
 }
 
+long FolderListingCount() { return g_folderListings.load(); }
+
 std::vector<FolderEntry> ListFolder(const std::string& folder, const std::string& pattern) {
+    ++g_folderListings;
     std::vector<FolderEntry> entries;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\" + pattern).c_str(), &found);
@@ -184,6 +191,7 @@ bool IsEntryNamedAsItIs(const std::string& folder, const std::string& name) {
 }
 
 CFolderNames::CFolderNames(const std::string& folder) {
+    ++g_folderListings;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((AnsiToWide(folder) + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return;

@@ -23,6 +23,9 @@ HWND (*g_pageWindowSource)() = nullptr;
 // When the progress display last changed, program-wide.
 DWORD g_progressShownAt = 0;
 
+DWORD TickClock() { return ::GetTickCount(); }
+CUDownloadUnit::ProgressClock g_progressClock = &TickClock;
+
 // The row of the id as the table holds it now; false when there is none.
 bool ReadRow(const std::string& id, CMtDlTabStruct* row) {
     return IsValidMaterialId(id) && CMtDbDlTabHelper().SelectOneById(id, row);
@@ -272,6 +275,12 @@ void CUDownloadUnit::Refresh() {
     Invalidate(FALSE);
 }
 
+CUDownloadUnit::ProgressClock CUDownloadUnit::SetProgressClock(ProgressClock clock) {
+    ProgressClock previous = g_progressClock;
+    g_progressClock = clock ? clock : &TickClock;
+    return previous;
+}
+
 void CUDownloadUnit::OnProgress() {
     if (!entry_) return;
     if (!showsProgress_) {
@@ -279,7 +288,7 @@ void CUDownloadUnit::OnProgress() {
         restartTimer_ = TRUE;
         RefreshAction();
     }
-    const DWORD now = ::GetTickCount();
+    const DWORD now = g_progressClock();
     if (restartTimer_) {
         g_progressShownAt = now;
         restartTimer_ = FALSE;

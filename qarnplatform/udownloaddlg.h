@@ -69,6 +69,10 @@ public:
     static constexpr int kNameLabelWidth = 248;
     // A process-wide clock throttles the progress display.
     static constexpr DWORD kProgressIntervalMs = 500;
+    // That clock in milliseconds: GetTickCount, unless a test puts another in
+    // its place. Returns the clock it replaces; null puts GetTickCount back.
+    using ProgressClock = DWORD (*)();
+    static ProgressClock SetProgressClock(ProgressClock clock);
 
     explicit CUDownloadUnit(CWnd* container);
 

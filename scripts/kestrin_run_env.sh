@@ -41,10 +41,8 @@ log "building Dravik (64-bit)"
 cmake -S "$ROOT" -B "$BUILD/x64" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-x86_64-w64-mingw32.cmake" \
   -DKESTRIN_STANDIN="$BUILD/host/bin/standin" >/dev/null
-targets=(Dravik)
-# The updater, where this tree has one.
-if cmake --build "$BUILD/x64" --target help 2>/dev/null | grep -q '^UPDater:'; then targets+=(UPDater); fi
-cmake --build "$BUILD/x64" -j "$JOBS" --target "${targets[@]}" >/dev/null
+# The main window starts the updater at once: both are built.
+cmake --build "$BUILD/x64" -j "$JOBS" --target Dravik UPDater >/dev/null
 PROGRAM_DIR=$BUILD/x64/bin
 
 # --- the stand-in ------------------------------------------------------------

@@ -42,11 +42,25 @@ shot() {
   log "screenshot: $SHOTS/$1.png"
 }
 
+# True once the main window's panel shows the account's points: the figure
+# in its own cyan, which the guest panel never shows.
+points_shown() {
+  # shellcheck disable=SC2034  # getwindowgeometry --shell sets them all
+  local id=$1 X Y WIDTH HEIGHT SCREEN WINDOW count
+  eval "$(xdotool getwindowgeometry --shell "$id")"
+  /usr/bin/import -window root -crop "80x24+$((X + 118))+$((Y + 123))" +repage "$RUN/panel.png" 2>/dev/null || return 1
+  count=$(convert "$RUN/panel.png" -fuzz 10% -fill black +opaque '#00CCFF' -fill white -opaque '#00CCFF' \
+    -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
+  [ "${count:-0}" -gt 0 ]
+}
+
 main=$(wait_window DVKMainWnd 30) || fail "the main window did not show"
 shot 1-guest 4
 
 # The guest's log-in button opens the log-in dialog; the demo account logs in.
 log_in_through_dialog "$main" "shot 2-login-dialog 1" || { shot 2-login-failed 0; fail "the log-in failed"; }
-grep -q '/client/userinfo/index.php' "$RUN/standin.log" 2>/dev/null || sleep 2
-shot 3-logged-in 2
+# The account's information comes after the log-in: wait until it shows.
+for _ in $(seq 150); do points_shown "$main" && break; sleep 0.2; done
+points_shown "$main" || { shot 3-logged-in 0; fail "the panel did not show the account's points"; }
+shot 3-logged-in 1
 log "done: Kestrin ran against the stand-in; screenshots in $SHOTS"

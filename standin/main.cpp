@@ -69,7 +69,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "standin: cannot listen on 127.0.0.1:%d\n", port);
         return 1;
     }
-    if (!updates.HasFileList()) updates.BuildDemo("http://127.0.0.1:" + std::to_string(bound));
+    if (!updates.HasFileList()) {
+        updates.BuildDemo("http://127.0.0.1:" + std::to_string(bound), KESTRIN_PROGRAM_MAJOR_VERSION,
+                          KESTRIN_PROGRAM_MINOR_VERSION);
+    }
 
     std::signal(SIGPIPE, SIG_IGN);
     g_service = &service;

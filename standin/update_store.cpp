@@ -83,18 +83,14 @@ bool UpdateStore::LoadFolder(const std::string& folder, std::string* reason) {
     return ok;
 }
 
-void UpdateStore::BuildDemo(const std::string& baseUrl) {
-    std::string program = Add("demo program file of version 1.0.2\n");
-    std::string notes = Add("Kestrin 1.0.2: news ticker and points fixes.\n");
-    std::string package = Add("demo installer package of version 1.1\n");
+void UpdateStore::BuildDemo(const std::string& baseUrl, const std::string& majorVersion,
+                            const std::string& minorVersion) {
     SetFileList(
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<updater>"
-        "<mversion>1.0</mversion><subversion>2</subversion><lowversion>1.0</lowversion>"
+        "<mversion>" + majorVersion + "</mversion><subversion>" + minorVersion + "</subversion>"
+        "<lowversion>" + majorVersion + "</lowversion>"
         "<file_url>" + baseUrl + "/client/update</file_url>"
-        "<file><name>Dravik.exe</name><hash>" + program + "</hash></file>"
-        "<file><name>notes.txt</name><hash>" + notes + "</hash></file>"
         "<package_url>" + baseUrl + "/client/update</package_url>"
-        "<package><name>KestrinSetup.exe</name><hash>" + package + "</hash></package>"
         "</updater>\r\n");
 }
 

@@ -16,9 +16,11 @@ public:
     // Reads <folder>/files.xml and every file of <folder>/store. False with
     // a reason when the folder cannot be read.
     bool LoadFolder(const std::string& folder, std::string* reason);
-    // A small store of its own: two files and the list naming them; the
-    // list's addresses point at baseUrl.
-    void BuildDemo(const std::string& baseUrl);
+    // The demo list: the program's own version (major "1.0", minor "0" for
+    // 1.0.0.1) and no file or package, so a program pointed at the demo
+    // world finds nothing to replace, whatever its version. The list's
+    // addresses point at baseUrl.
+    void BuildDemo(const std::string& baseUrl, const std::string& majorVersion, const std::string& minorVersion);
 
     // Adds content and returns its hash.
     std::string Add(const std::string& content);

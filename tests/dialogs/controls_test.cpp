@@ -15,7 +15,7 @@
 
 namespace {
 
-using dialog_test::PumpFor;
+using testing_support::PumpQueued;
 
 class Host : public CDialog {
 public:
@@ -60,7 +60,7 @@ protected:
 TEST_F(RadioGroup, ClickingOneUnchecksTheOthersAfterTheClick) {
     first.SetCheck(1);
     second.SetCheck(1);
-    PumpFor(30);
+    EXPECT_TRUE(PumpQueued());
     EXPECT_FALSE(first.IsChecked());
     EXPECT_TRUE(second.IsChecked());
 
@@ -71,7 +71,7 @@ TEST_F(RadioGroup, ClickingOneUnchecksTheOthersAfterTheClick) {
     EXPECT_EQ(third.GetGlyph(), CDibRadioButton::kHoverChecked);
     // The others learn it from a posted message.
     EXPECT_TRUE(second.IsChecked());
-    PumpFor(30);
+    EXPECT_TRUE(PumpQueued());
     EXPECT_FALSE(first.IsChecked());
     EXPECT_FALSE(second.IsChecked());
     EXPECT_EQ(second.GetGlyph(), CDibRadioButton::kUnchecked);
@@ -95,7 +95,7 @@ TEST_F(RadioGroup, DoubleClickSpaceAndReleaseOutside) {
 
     first.SendMessage(WM_KEYDOWN, VK_SPACE, 0);
     first.SendMessage(WM_KEYUP, VK_SPACE, 0);
-    PumpFor(30);
+    EXPECT_TRUE(PumpQueued());
     EXPECT_TRUE(first.IsChecked());
     EXPECT_FALSE(second.IsChecked());
 }

@@ -20,8 +20,9 @@ struct DriveResult {
 };
 
 // Calls show (which runs a dialog modally) and runs the steps while the
-// dialog is open.
-DriveResult Drive(std::vector<Step> steps, const std::function<void()>& show, unsigned timeoutMs = 5000);
+// dialog is open. The watchdog only ends a dialog that stays open, so its
+// time is far beyond what the steps take on a loaded machine.
+DriveResult Drive(std::vector<Step> steps, const std::function<void()>& show, unsigned timeoutMs = 20000);
 
 // The visible content dialog of this thread, or null.
 CStandardDialog* FindOpenContent();

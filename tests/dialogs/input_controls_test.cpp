@@ -511,8 +511,8 @@ TEST_F(InputControls, WindowTipShownAgainDuringTheDelayRestartsOnlyTheDelay) {
     tip.ShowAt(30, 60);
     PumpFor(200);  // 350 ms after the first call, 200 after the second
     EXPECT_FALSE(tip.IsShown());
-    PumpFor(300);
-    EXPECT_TRUE(tip.IsShown());
+    // Shown 300 ms after the second call; a loaded machine may be late.
+    EXPECT_TRUE(testing_support::PumpUntil([&] { return tip.IsShown(); }, 10000));
     ASSERT_NE(tip.m_hWnd, nullptr);
     EXPECT_TRUE(tip.IsWindowVisible());
     RECT placed = tip.GetRectInParent();

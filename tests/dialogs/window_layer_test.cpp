@@ -9,6 +9,7 @@
 
 #include "dialog_driver.h"
 #include "resource.h"
+#include "wait_until.h"
 #include "window/button.h"
 #include "window/dialog.h"
 #include "window/translucent_dialog.h"
@@ -189,8 +190,8 @@ TEST(WindowLayer, WorkerThreadStopsOnRequestOrIsForcedToEnd) {
     }));
     EXPECT_FALSE(worker.Start([](const CWorkerThread&) {}));  // one at a time
     // A loaded machine may start the thread late: wait for its first rounds.
-    for (DWORD start = ::GetTickCount(); rounds.load() == 0 && ::GetTickCount() - start < 2000;) ::Sleep(5);
-    EXPECT_TRUE(worker.Stop(2000));
+    EXPECT_TRUE(testing_support::WaitUntil([&] { return rounds.load() > 0; }, 30000, 5));
+    EXPECT_TRUE(worker.Stop(10000));
     EXPECT_GT(rounds.load(), 0);
     EXPECT_FALSE(worker.IsRunning());
 

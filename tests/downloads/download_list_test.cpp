@@ -70,6 +70,20 @@ LRESULT CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 
 HWND PageWindow() { return g_page; }
 
+// The progress throttle's clock, moved on by the test instead of waited for.
+DWORD g_clockMs = 0;
+DWORD TestClock() { return g_clockMs; }
+class ScopedTestClock {
+public:
+    ScopedTestClock() : previous_(CUDownloadUnit::SetProgressClock(&TestClock)) { g_clockMs = 100000; }
+    ~ScopedTestClock() { CUDownloadUnit::SetProgressClock(previous_); }
+    ScopedTestClock(const ScopedTestClock&) = delete;
+    ScopedTestClock& operator=(const ScopedTestClock&) = delete;
+
+private:
+    CUDownloadUnit::ProgressClock previous_;
+};
+
 // Sends from another thread, as the managers do, while this thread pumps.
 void SendFromWorker(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::atomic<bool> done{false};
@@ -190,6 +204,7 @@ TEST_F(DownloadList, ActionButtonFollowsTheStatus) {
 }
 
 TEST_F(DownloadList, ProgressFromAWorkerThreadIsShownAtMostTwiceASecond) {
+    ScopedTestClock clock;
     WriteRow(Id(1), "进度", 2);
     Open();
     tagDlBeginParam begin;
@@ -205,16 +220,16 @@ TEST_F(DownloadList, ProgressFromAWorkerThreadIsShownAtMostTwiceASecond) {
     step.total = 3000000;
     step.received = 100000;
     SendEvent(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));  // starts the clock
-    WaitPumpingMessages(600);
+    g_clockMs += 600;
     step.received = 700000;
     SendEvent(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
     EXPECT_EQ(row->GetShownProgress(), "683.6 KB / 2.9 MB");
     EXPECT_EQ(row->GetShownBarWidth(), 46);
-    WaitPumpingMessages(100);
+    g_clockMs += 100;
     step.received = 2000000;
     SendEvent(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
     EXPECT_EQ(row->GetShownProgress(), "683.6 KB / 2.9 MB");
-    WaitPumpingMessages(500);
+    g_clockMs += 500;
     SendEvent(kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
     EXPECT_EQ(row->GetShownProgress(), "1.9 MB / 2.9 MB");
     EXPECT_EQ(row->GetShownBarWidth(), 133);

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "message_pump.h"
 #include "newswindow.h"
 #include "popup_resource.h"
-#include "process_utils.h"
 #include "window/shell_open.h"
 #include "uconnectfail.h"
 #include "window/dialog.h"
@@ -25,8 +25,8 @@ bool RecordingOpener(const std::string& target, int) {
 
 const char kClass[] = "KestrinNewsTest";
 
-// Lets posted messages and timers arrive for a while.
-void PumpFor(DWORD milliseconds) { WaitPumpingMessages(milliseconds); }
+using testing_support::PumpQueued;
+using testing_support::PumpUntil;
 
 class NewsPopup : public ::testing::Test {
 protected:
@@ -42,7 +42,7 @@ protected:
         const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         SendMessageA(popup.GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, at);
         SendMessageA(popup.GetSafeHwnd(), WM_LBUTTONUP, 0, at);
-        PumpFor(50);
+        EXPECT_TRUE(PumpQueued());
     }
 
     ShellOpener previous;
@@ -105,7 +105,7 @@ TEST_F(NewsPopup, CloseButtonAndIgnoredParts) {
     HWND hwnd = popup.GetSafeHwnd();
     PostMessageA(hwnd, WM_NEWS_PART_CLICKED, 4, 0);
     PostMessageA(hwnd, WM_NEWS_PART_CLICKED, static_cast<WPARAM>(-1), 0);
-    PumpFor(50);
+    EXPECT_TRUE(PumpQueued());
     EXPECT_TRUE(IsWindow(hwnd));
     EXPECT_TRUE(g_opened.empty());
     // Press on the title, release on the body: no click.
@@ -113,7 +113,7 @@ TEST_F(NewsPopup, CloseButtonAndIgnoredParts) {
     const RECT body = NewsPartRect(kNewsBody, kNewsWidth, kNewsHeight);
     SendMessageA(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(title.left + 5, title.top + 5));
     SendMessageA(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(body.left + 5, body.top + 5));
-    PumpFor(50);
+    EXPECT_TRUE(PumpQueued());
     EXPECT_TRUE(g_opened.empty());
 
     ClickPart(popup, kNewsClose);
@@ -140,14 +140,13 @@ TEST_F(NewsPopup, TwoPopupsCloseOnTheirOwnTimers) {
     ASSERT_TRUE(first.Show("一", "第一条", "", kClass, NEWS_SKIN_NAME));
     ASSERT_TRUE(second.Show("二", "第二条", "", kClass, NEWS_SKIN_NAME));
     EXPECT_NE(first.GetSafeHwnd(), second.GetSafeHwnd());
-    PumpFor(400);
-    EXPECT_EQ(nullptr, first.GetSafeHwnd());
+    // The waits end on what they wait for: a loaded machine is only later.
+    EXPECT_TRUE(PumpUntil([&] { return first.GetSafeHwnd() == nullptr; }, 10000));
     ASSERT_NE(nullptr, second.GetSafeHwnd());
     // A popup shown again on the first object gets a fresh timer.
     first.SetAutoCloseDelay(5000);
     ASSERT_TRUE(first.Show("三", "第三条", "", kClass, NEWS_SKIN_NAME));
-    PumpFor(900);
-    EXPECT_EQ(nullptr, second.GetSafeHwnd());
+    EXPECT_TRUE(PumpUntil([&] { return second.GetSafeHwnd() == nullptr; }, 10000));
     EXPECT_NE(nullptr, first.GetSafeHwnd());
 }
 

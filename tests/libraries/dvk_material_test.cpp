@@ -77,7 +77,9 @@ std::vector<std::string> RunWatchingWindows(Call call) {
         call();
         SetEvent(done);
     });
-    for (int i = 0; i < 300 && WaitForSingleObject(done, 20) == WAIT_TIMEOUT; ++i) {
+    // Thirty seconds: far beyond a removal on a loaded machine, and only a
+    // call that a box holds waits them out.
+    for (int i = 0; i < 1500 && WaitForSingleObject(done, 20) == WAIT_TIMEOUT; ++i) {
         EnumWindows(&CollectVisibleWindow, reinterpret_cast<LPARAM>(&seen));
     }
     if (WaitForSingleObject(done, 0) != WAIT_OBJECT_0) {

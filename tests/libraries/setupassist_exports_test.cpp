@@ -231,7 +231,7 @@ TYPED_TEST(SetupAssistExports, TishiShowsItsBoxWithoutOwner) {
         host.Call(function);
     });
     HWND box = nullptr;
-    for (int i = 0; i < 250 && !box; ++i) {
+    for (int i = 0; i < 1500 && !box; ++i) {  // up to 30 s on a loaded machine
         Sleep(20);
         box = FindWindowA(nullptr, "4321");
     }
@@ -269,7 +269,7 @@ TYPED_TEST(SetupAssistExports, FindAndKillTakeOnlyTheCopyInsideTheInstallFolder)
     // Waits until the copy in the folder shows in the process list.
     auto waitListed = [&](const std::string& folder) {
         bool listed = false;
-        for (int i = 0; i < 100 && !listed; ++i) {
+        for (int i = 0; i < 600 && !listed; ++i) {  // up to 30 s on a loaded machine
             listed = this->Run("findmyprocess", {name}, kR0, folder) == this->T("1");
             if (!listed) Sleep(50);
         }

@@ -75,8 +75,9 @@ TEST(InstallerProcesses, AnotherSessionIsLeftAlone) {
     std::string command = "\"" + copy + "\"";
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
     const std::wstring folder(scratch.path().begin(), scratch.path().end());
-    // The new process shows in the process list within moments.
-    for (int i = 0; i < 100 && FindProcessIdByExeName(name, folder) < 0; ++i) Sleep(50);
+    // The new process shows in the process list within moments; a loaded
+    // machine may take seconds.
+    for (int i = 0; i < 600 && FindProcessIdByExeName(name, folder) < 0; ++i) Sleep(50);
 
     SessionLookup previous = SetSessionLookup(&FakeSessions);
     g_otherSessionProcess = pi.dwProcessId;

@@ -1,11 +1,10 @@
 // Free names against short aliases and their cost: an inner package whose
 // top-level names are the aliases of entries in the place overwrites
-// nothing, and hundreds of colliding names unpack in well under a second.
+// nothing, and hundreds of colliding names cost one listing of the place.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -70,17 +69,18 @@ TEST_F(FreeNames, TheAliasOfAnEntryInThePlaceIsTaken) {
     }
 }
 
-TEST_F(FreeNames, AlternatingCollidingNamesUnpackInWellUnderASecond) {
+TEST_F(FreeNames, AlternatingCollidingNamesListThePlaceOnce) {
     std::vector<ZipItem> items;
     const int kRounds = 150;
     for (int i = 0; i < kRounds; ++i) {
         items.push_back(Item("x.png", "x" + std::to_string(i)));
         items.push_back(Item("y.png", "y" + std::to_string(i)));
     }
-    const auto start = std::chrono::steady_clock::now();
+    // Listing the place again for every name made such a package take
+    // seconds; the cost is counted in listings, which no load changes.
+    const long listingsBefore = FolderListingCount();
     const std::string list = Extract(items);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 1000);
+    EXPECT_EQ(1, FolderListingCount() - listingsBefore);
     // Every file is kept under a name of its own.
     EXPECT_EQ("x0", ReadWholeFile(place + "\\x.png"));
     EXPECT_EQ("y1", ReadWholeFile(place + "\\y(1).png"));

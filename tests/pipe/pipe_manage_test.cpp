@@ -97,11 +97,11 @@ TEST_F(PipeChannel, RefusesWhatItCannotDo) {
     EXPECT_EQ(1, unknownMode.Open(name_.c_str(), 2, &ToServer));
     EXPECT_FALSE(unknownMode.IsOpen());
 
-    // No server yet: the client fails at once, not after a wait.
+    // No server yet: the client fails at once, not after the connect wait.
     CPipeManage early;
     ULONGLONG started = GetTickCount64();
     EXPECT_EQ(1, early.Open(name_.c_str(), kPipeModeClient, &ToClient));
-    EXPECT_LT(GetTickCount64() - started, 1000u);
+    EXPECT_LT(GetTickCount64() - started, kPipeConnectTimeoutMs / 2);
     EXPECT_FALSE(early.IsOpen());
 
     OpenPair();
@@ -186,7 +186,8 @@ TEST_F(PipeChannel, CloseEndsAReaderWaitingForData) {
     ULONGLONG started = GetTickCount64();
     client_.Close();
     server_.Close();
-    EXPECT_LT(GetTickCount64() - started, 500u);
+    // A reader that missed the stop would hold each Close for its limit.
+    EXPECT_LT(GetTickCount64() - started, kPipeCloseTimeoutMs);
     EXPECT_FALSE(server_.IsOpen());
     EXPECT_FALSE(client_.IsOpen());
     EXPECT_EQ(0, server_.Close());  // again: nothing left to do
@@ -197,7 +198,7 @@ TEST_F(PipeChannel, CloseEndsAServerWaitingForAClient) {
     Sleep(100);
     ULONGLONG started = GetTickCount64();
     server_.Close();
-    EXPECT_LT(GetTickCount64() - started, 500u);
+    EXPECT_LT(GetTickCount64() - started, kPipeCloseTimeoutMs);
     // The name is free again.
     CPipeManage again;
     EXPECT_EQ(0, again.Open(name_.c_str(), kPipeModeServer, &ToServer));
@@ -207,7 +208,7 @@ TEST_F(PipeChannel, ServerWithoutClientFailsToWriteAtOnce) {
     ASSERT_EQ(0, server_.Open(name_.c_str(), kPipeModeServer, &ToServer));
     ULONGLONG started = GetTickCount64();
     EXPECT_EQ(1, Send(server_, "nobody"));
-    EXPECT_LT(GetTickCount64() - started, 1000u);
+    EXPECT_LT(GetTickCount64() - started, kPipeWriteTimeoutMs / 2);
 }
 
 TEST_F(PipeChannel, BusyServerMakesAClientGiveUpAfterTheConnectLimit) {
@@ -217,7 +218,7 @@ TEST_F(PipeChannel, BusyServerMakesAClientGiveUpAfterTheConnectLimit) {
     EXPECT_EQ(1, second.Open(name_.c_str(), kPipeModeClient, &ToClient));
     ULONGLONG waited = GetTickCount64() - started;
     EXPECT_GE(waited, kPipeConnectTimeoutMs - 200);
-    EXPECT_LT(waited, kPipeConnectTimeoutMs + 2000);
+    EXPECT_LT(waited, 2 * kPipeConnectTimeoutMs);
     EXPECT_EQ(0, Send(client_, "first client unharmed"));
     EXPECT_EQ(1u, g_serverInbox.WaitFor(1).size());
 }

@@ -27,4 +27,13 @@ void PumpFor(DWORD ms) {
     PumpUntil([] { return false; }, ms);
 }
 
+bool PumpQueued(DWORD timeoutMs) {
+    return PumpUntil(
+        [] {
+            MSG msg;
+            return !::PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+        },
+        timeoutMs);
+}
+
 }  // namespace testing_support

@@ -13,5 +13,9 @@ namespace testing_support {
 bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
 // Dispatches this thread's window messages for ms.
 void PumpFor(DWORD ms);
+// Dispatches until nothing is queued for this thread (what was posted so far
+// and what handling it posts); false when the queue still holds messages
+// after timeoutMs. No time of its own, so no load can cut it short.
+bool PumpQueued(DWORD timeoutMs = 10000);
 
 }  // namespace testing_support

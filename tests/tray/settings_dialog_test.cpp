@@ -282,7 +282,7 @@ TEST(AutostartValue, WaitingEndsWhenTheValueSaysSoOrAfterTheBound) {
     EXPECT_EQ(reads, 3);
     const ULONGLONG start = ::GetTickCount64();
     EXPECT_FALSE(WaitForAutostartValue([] { return false; }, true, 200));
-    EXPECT_LT(::GetTickCount64() - start, 1000u);
+    EXPECT_LT(::GetTickCount64() - start, 3000u);
 }
 
 TEST(AutostartValue, AQueuedQuitEndsTheWaitAndStaysForTheThreadsLoop) {

@@ -30,7 +30,7 @@ public:
     ReplyWindow() {
         ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
         thread_ = std::thread([this] { Run(); });
-        WaitForSingleObject(ready_, 5000);
+        WaitForSingleObject(ready_, 30000);  // a loaded machine may start the thread late
     }
     ~ReplyWindow() {
         Destroy();

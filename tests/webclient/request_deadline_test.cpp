@@ -24,7 +24,12 @@ testing_support::PrivateCurrentUser g_privateCurrentUser("webdeadline");
 
 const DWORD kTimeoutMs = 300;                  // each of the three time-outs
 const DWORD kDeadlineMs = 3 * kTimeoutMs;      // the whole request
-const DWORD kSlackMs = 700;                    // thread start and Wine's pace
+// Thread start and Wine's pace on a loaded machine. A request the server
+// holds lasts far longer: the drips below run for over ten seconds, and an
+// unanswered connection attempt holds Wine's WinINet for minutes.
+const DWORD kSlackMs = 4000;
+// Where an answer must be taken: time-outs no loaded machine comes near.
+const DWORD kAnsweringTimeoutMs = 10000;
 
 void SetTimeouts(DWORD milliseconds) {
     HKEY key = nullptr;
@@ -177,6 +182,7 @@ TEST_F(RequestDeadline, AServerThatDropsConnectionAttemptsHoldsNoRequest) {
 }
 
 TEST_F(RequestDeadline, ARedirectIsAFailedRequest) {
+    SetTimeouts(kAnsweringTimeoutMs);
     LocalServer elsewhere([](SOCKET client, const std::atomic<bool>&) { Send(client, Ok(kReply)); });
     for (const char* status : {"301 Moved Permanently", "302 Found", "303 See Other", "307 Temporary Redirect"}) {
         const std::string target = elsewhere.Url("/elsewhere");
@@ -193,7 +199,8 @@ TEST_F(RequestDeadline, ARedirectIsAFailedRequest) {
     EXPECT_EQ(kReply, reply);
 }
 
-TEST_F(RequestDeadline, AnAnswerWithinTheDeadlineIsTaken) {
+TEST_F(RequestDeadline, AnAnswerInPartsWithinTheTimeOutsIsTaken) {
+    SetTimeouts(kAnsweringTimeoutMs);
     LocalServer server([](SOCKET client, const std::atomic<bool>&) {
         const std::string reply = Ok(kReply);
         Send(client, reply.substr(0, 20));

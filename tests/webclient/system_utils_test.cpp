@@ -142,10 +142,13 @@ TEST(VersionInfo, ReadsTheChineseBlock) {
     EXPECT_FALSE(GetVersionInfoStrings(scratch.File("plain.txt"), &none));
 }
 
-// Run as a second copy by ProcessTest below.
-TEST(ProcessHelper, SleepsWhenAsked) {
-    if (std::getenv("KESTRIN_SLEEPING_COPY")) Sleep(20000);
-}
+// The second copy that ProcessTest below starts: with the variable set, the
+// program only waits to be ended, before any test runs.
+const bool g_isSleepingCopy = [] {
+    if (!std::getenv("KESTRIN_SLEEPING_COPY")) return false;
+    Sleep(60000);
+    ExitProcess(0);
+}();
 
 TEST(ProcessTest, DrawingProgramsAtOnceOthersOnlyWithASecondCopy) {
     EXPECT_FALSE(CInterface::IsProcessRunning("Penrik.exe"));
@@ -154,14 +157,15 @@ TEST(ProcessTest, DrawingProgramsAtOnceOthersOnlyWithASecondCopy) {
     EXPECT_FALSE(CInterface::IsProcessRunning(self));  // only this copy
 
     ScopedEnvironment sleeping("KESTRIN_SLEEPING_COPY", "1");
-    std::string command = "\"" + common::pathhelper::GetModuleFilePath() + "\" --gtest_filter=ProcessHelper.*";
+    std::string command = "\"" + common::pathhelper::GetModuleFilePath() + "\"";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
                                &startup, &process));
     bool seen = false;
-    for (int i = 0; i < 100 && !seen; ++i, Sleep(50)) seen = CInterface::IsProcessRunning(self);
+    // A loaded machine may start the copy late; it sleeps far longer than this wait.
+    for (int i = 0; i < 600 && !seen; ++i, Sleep(50)) seen = CInterface::IsProcessRunning(self);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(CInterface::IsProcessRunning("system_utils"));  // the name's beginning is enough
     EXPECT_FALSE(CInterface::IsProcessRunning("system_utils_test.exe.longer"));
