@@ -14,6 +14,7 @@
 #include "mt_dl_tab_struct.h"
 
 class CppSQLite3DB;
+class CppSQLite3Query;
 class CppSQLite3Statement;
 
 class CMtDbDlSelectParam {
@@ -73,7 +74,8 @@ public:
     // bound as its one parameter.
     std::string SelectWithParam(const CMtDbDlSelectParam& param) const;
     // Each record is replaced by its row, or set to status 1 when it has
-    // none. FALSE when a lookup failed (that record is left unchanged).
+    // none; the whole array in one pass over one connection. FALSE when a
+    // lookup failed: that record and the ones after it are left unchanged.
     BOOL RefreshRecords(CMtDlTabArray& records);
     int CountByStatus(int status);
 
@@ -82,14 +84,18 @@ public:
     // FALSE when any of the deletes failed; all are tried.
     BOOL DeleteRecords(const CMtDlTabArray& records);
 
+protected:
+    // Opens a connection to the file; every operation opens its own.
+    virtual void OpenDb(CppSQLite3DB& db);
+
 private:
     typedef std::function<void(CppSQLite3Statement&)> Binder;
 
     void DefineColumns();
-    void OpenDb(CppSQLite3DB& db);
     void CreateTableIfMissing(CppSQLite3DB& db);
     std::string SelectAllSql() const;
     BOOL QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind);
+    static void ReadRows(CppSQLite3Query& query, CMtDlTabArray& records);
     BOOL QueryExactId(CMtDlTabArray& records, const std::string& id);
     BOOL ExecDml(const std::string& sql, const Binder& bind);
     // Update of one column, or insert of the record when its row is missing,

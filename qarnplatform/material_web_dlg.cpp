@@ -175,6 +175,16 @@ std::string CMaterialNagWebDlg::FormatIdsStatus(const CMtDlTabArray& rows) {
 
 void CMaterialNagWebDlg::responseListIds(const std::string& ids) {
     listedIds_ = ids;
+    StartStatusQuery();
+}
+
+void CMaterialNagWebDlg::endLoadPage() {
+    // The same query, on a worker too: thousands of listed ids take the
+    // database a while, and the window's thread must not wait for it.
+    StartStatusQuery();
+}
+
+void CMaterialNagWebDlg::StartStatusQuery() {
     if (!m_hWnd || closing_) return;
     queries_->DropFinished();
     auto* job = new QueryJob{listedIds_, m_hWnd, queries_->stop};
@@ -184,11 +194,6 @@ void CMaterialNagWebDlg::responseListIds(const std::string& ids) {
         return;
     }
     queries_->running.push_back(thread);
-}
-
-void CMaterialNagWebDlg::endLoadPage() {
-    CMtDlTabArray rows = QueryIdsStatus(listedIds_);
-    OnIdsStatusReady(&rows);
 }
 
 BOOL CMaterialNagWebDlg::WaitForQueries(DWORD timeoutMs) {

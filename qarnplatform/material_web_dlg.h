@@ -6,6 +6,10 @@
 // managers, keeps the Download table's Status in step with their events, and
 // asks the main window to take points and count downloads.
 //
+// Status queries ("responseListIds", "endLoadPage") read the database on a
+// worker of their own, never on the window's thread: a page may list
+// thousands of ids.
+//
 // Every material id from the page, the download list or the managers must be
 // a valid id (IsValidMaterialId) before it reaches a lookup, a row, a path or
 // a download; the page is answered status 1 for any other.
@@ -82,6 +86,9 @@ private:
     void OnDownloadAgain(const tagDownloadRowRecord& record);
     void OnUninstall(const tagDownloadRowRecord& record);
 
+    // The status query of the listed ids on a worker of its own; its answer
+    // comes back as WM_MATERIAL_IDS_STATUS_READY.
+    void StartStatusQuery();
     void ResetInterruptedStatuses();
     void PushStatus(const std::string& id, int status);
     void UpdateStatus(const std::string& id, int status);

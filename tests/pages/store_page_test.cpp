@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "cppsqlite3.h"
 #include "des_cipher.h"
 #include "file_utils.h"
 #include "detail_windows.h"
@@ -74,6 +75,46 @@ public:
 
 private:
     ManagerLog* log_;
+};
+
+// Holds the material database locked from a thread of its own, as a writer
+// of another process would, until Open(); every reader waits behind it.
+// After kSafetyMs it opens by itself, so that a page that waits for the
+// database on the test's thread cannot hang the test.
+class DatabaseGate {
+public:
+    static constexpr DWORD kSafetyMs = 10000;
+
+    explicit DatabaseGate(const std::string& path) {
+        holder_ = std::thread([this, path] {
+            try {
+                CppSQLite3DB db;
+                db.Open(path.c_str());
+                db.ExecuteDml("begin exclusive transaction;");
+                ::SetEvent(locked_);
+                ::WaitForSingleObject(open_, kSafetyMs);
+                db.ExecuteDml("commit transaction;");
+            } catch (const CppSQLite3Exception& error) {
+                failure_ = error.ErrorMessage();
+                ::SetEvent(locked_);
+            }
+        });
+        ::WaitForSingleObject(locked_, INFINITE);
+    }
+    ~DatabaseGate() {
+        Open();
+        holder_.join();
+        ::CloseHandle(locked_);
+        ::CloseHandle(open_);
+    }
+    const std::string& Failure() const { return failure_; }
+    void Open() { ::SetEvent(open_); }
+
+private:
+    HANDLE locked_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE open_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::string failure_;
+    std::thread holder_;
 };
 
 std::string Deciphered(const std::string& hex) {
@@ -175,10 +216,39 @@ TEST_F(StorePageTest, ListedIdsAreAnsweredWithTheirRowsStatusAsText) {
     EXPECT_EQ(-1, Row(kOther).GetStatus());  // the query writes nothing
     EXPECT_EQ(kPen + "," + kTone + "," + kOther, page_->GetListedIds());
 
-    // endLoadPage answers the same query at once.
+    // endLoadPage answers the same query.
     Db().SetStatus(kPen, 6);
     ASSERT_TRUE(Click("finishStorePage()"));
-    EXPECT_EQ("6", PageStatus(kPen));
+    EXPECT_TRUE(page_test::PumpUntil([&] { return PageStatus(kPen) == "6"; }));
+}
+
+// A page that lists 10 000 ids: both of its status queries run on workers,
+// so its calls return while the database is still locked, and both answers
+// come once it opens.
+TEST_F(StorePageTest, StatusQueriesOfManyIdsLeaveTheWindowsThreadFree) {
+    Db().SetStatus(kPen, 5);
+    Open();
+    ASSERT_TRUE(Click("var answers = 0, answerIds = getIdsStatus;"
+                      "getIdsStatus = function (text) { ++answers; return answerIds(text); };"));
+    std::string ids = kPen, last;
+    for (int i = 1; i < 10000; ++i) {
+        char id[17];
+        wsprintfA(id, "43301501%06d02", i);
+        ids += std::string(",") + id;
+        last = id;
+    }
+    {
+        DatabaseGate gate(root_.DatabasePath());
+        ASSERT_EQ("", gate.Failure());
+        ASSERT_TRUE(Click("window.external.responseListIds('" + ids + "'); window.external.endLoadPage();"));
+        EXPECT_EQ("0", script_->Eval("answers"));
+        EXPECT_EQ("", PageStatus(kPen));
+        gate.Open();
+        ASSERT_TRUE(page_test::PumpUntil([&] { return script_->Eval("answers") == "2"; }, 60000));
+    }
+    EXPECT_EQ("5", PageStatus(kPen));
+    EXPECT_EQ("1", PageStatus(last));
+    EXPECT_EQ(ids, page_->GetListedIds());
 }
 
 TEST_F(StorePageTest, WorkLeftUnfinishedStartsAgainAsNotInstalled) {
