@@ -33,6 +33,7 @@ public:
 
 protected:
     std::vector<PageMethod> GetPageMethods() override;
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };
 
 class CMaterialNagWebDlg : public CUlNagWebDlg {
@@ -75,6 +76,7 @@ public:
 
 protected:
     std::vector<PageMethod> GetPageMethods() override;
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -3,6 +3,7 @@
 #include "page_address.h"
 #include "page_messages.h"
 #include "text_encoding.h"
+#include "web/element_clicks.h"
 #include "web/script_dispatch.h"
 
 CUlDHtmlDialog::CUlDHtmlDialog(UINT templateId, UINT htmlResourceId, HWND parent)
@@ -10,6 +11,7 @@ CUlDHtmlDialog::CUlDHtmlDialog(UINT templateId, UINT htmlResourceId, HWND parent
 
 CUlDHtmlDialog::~CUlDHtmlDialog() {
     ReleaseBrowser();
+    DisconnectClickMap();
     if (external_) {
         external_->Detach();
         external_->Release();
@@ -44,6 +46,38 @@ HRESULT CUlDHtmlDialog::CallPageFunction(IDispatch* script, const std::string& n
 
 std::vector<CUlDHtmlDialog::PageMethod> CUlDHtmlDialog::GetPageMethods() { return {}; }
 
+std::vector<CUlDHtmlDialog::ClickEntry> CUlDHtmlDialog::GetClickMap() { return OkCancelClickMap(); }
+
+std::vector<CUlDHtmlDialog::ClickEntry> CUlDHtmlDialog::OkCancelClickMap() {
+    return {{"ButtonOK", [this] { OnOK(); }}, {"ButtonCancel", [this] { OnCancel(); }}};
+}
+
+void CUlDHtmlDialog::ConnectClickMap() {
+    DisconnectClickMap();
+    if (!browser_) return;
+    std::vector<ClickEntry> map = GetClickMap();
+    if (map.empty()) return;
+    IDispatch* document = browser_->GetDocument();
+    if (!document) return;
+    for (const ClickEntry& entry : map) {
+        auto* sink = new CElementClickSink(entry.run);
+        if (ConnectElementClick(document, AnsiToWide(entry.elementId), sink) == S_OK) {
+            clickSinks_.push_back(sink);
+        } else {
+            sink->Release();  // the document has no such element
+        }
+    }
+    document->Release();
+}
+
+void CUlDHtmlDialog::DisconnectClickMap() {
+    for (CElementClickSink* sink : clickSinks_) {
+        sink->Detach();
+        sink->Release();
+    }
+    clickSinks_.clear();
+}
+
 IDispatch* CUlDHtmlDialog::GetExternal() {
     if (!external_) {
         std::vector<ScriptMethod> methods;
@@ -74,6 +108,7 @@ BOOL CUlDHtmlDialog::OnInitDialog() {
 }
 
 void CUlDHtmlDialog::ReleaseBrowser() {
+    DisconnectClickMap();
     if (!browser_) return;
     browser_->Destroy();
     browser_.reset();
@@ -98,6 +133,7 @@ void CUlDHtmlDialog::OnNavigateComplete(const std::wstring&, bool isTop) {
 
 void CUlDHtmlDialog::OnDocumentComplete(const std::wstring&, bool isTop) {
     if (!isTop) return;
+    ConnectClickMap();
     // The title is often known only once the document is complete.
     if (useHtmlTitle_ && browser_) SetWindowText(WideToAnsi(browser_->GetDocumentTitle()));
     NotifyParent(kPageDocumentComplete);

@@ -50,6 +50,9 @@ public:
     virtual std::wstring GetDocumentTitle() const = 0;
     // The document's script object with a reference for the caller, or null.
     virtual IDispatch* GetScriptObject() = 0;
+    // The document shown at the top level, with a reference for the caller,
+    // or null (also for a browser that cannot tell).
+    virtual IDispatch* GetDocument() { return nullptr; }
     // Gives a queued key message to the browser's own keyboard handling;
     // true when the browser used it.
     virtual bool TranslateKey(MSG* msg) = 0;

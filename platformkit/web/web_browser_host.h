@@ -25,6 +25,7 @@ public:
     std::wstring GetTopDocumentUrl() const override;
     std::wstring GetDocumentTitle() const override;
     IDispatch* GetScriptObject() override;
+    IDispatch* GetDocument() override;
     bool TranslateKey(MSG* msg) override;
     HWND GetWindow() const override;
 

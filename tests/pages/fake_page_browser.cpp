@@ -34,6 +34,11 @@ IDispatch* FakePageBrowser::GetScriptObject() {
     return script;
 }
 
+IDispatch* FakePageBrowser::GetDocument() {
+    if (document) document->AddRef();
+    return document;
+}
+
 bool FakePageBrowser::BeforeNavigate(const std::wstring& url, bool isTop) {
     bool cancel = false;
     if (events) events->OnBeforeNavigate(url, isTop, &cancel);

@@ -18,6 +18,7 @@ public:
     std::wstring GetTopDocumentUrl() const override { return topUrl; }
     std::wstring GetDocumentTitle() const override { return title; }
     IDispatch* GetScriptObject() override;
+    IDispatch* GetDocument() override;
     bool TranslateKey(MSG*) override { return false; }
     HWND GetWindow() const override { return nullptr; }
 
@@ -36,7 +37,8 @@ public:
     bool destroyed = false;
     std::wstring topUrl;
     std::wstring title;
-    IDispatch* script = nullptr;  // not owned
+    IDispatch* script = nullptr;    // not owned
+    IDispatch* document = nullptr;  // not owned
 };
 
 // Installs itself as the page browser factory for its lifetime and keeps
