@@ -45,8 +45,9 @@ LARGE_INTEGER Now() {
 class ScriptOnlyBrowser : public IPageBrowser {
 public:
     explicit ScriptOnlyBrowser(std::atomic<int>* answers)
-        : script_(new CScriptDispatch({{L"getIdsStatus", 1, [answers](const std::vector<std::wstring>&) { ++*answers; }}},
-                                      [] { return true; })) {}
+        : script_(new CScriptDispatch(
+              {{L"getIdsStatus", 1, [answers](const std::vector<std::wstring>&) { ++*answers; }}},
+              [] { return true; })) {}
     ~ScriptOnlyBrowser() override { script_->Release(); }
     bool Create(HWND, const RECT&, IPageBrowserEvents*) override { return true; }
     void Destroy() override {}

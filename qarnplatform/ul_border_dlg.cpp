@@ -1,5 +1,6 @@
 #include "ul_border_dlg.h"
 
+#include "frame_parts.h"
 #include "page_messages.h"
 #include "page_resource.h"
 #include "resource.h"
@@ -27,32 +28,12 @@ RECT CUlBorderDlg::GetContentRect() const {
 }
 
 void CUlBorderDlg::CreateCloseButton() {
-    if (closeButton_) return;
-    HWND button = ::CreateWindowExA(0, "BUTTON", "Close", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, 0, 0, 0, 0, m_hWnd,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(IDC_BORDER_CLOSE)), ResourceModule(),
-                                    nullptr);
-    if (!button) return;
-    closeButton_.reset(new CButtonST());
-    if (!closeButton_->SubclassWindow(button)) {
-        ::DestroyWindow(button);
-        closeButton_.reset();
-        return;
-    }
-    closeButton_->SetBitmaps(IDB_CLOSE_HOVER, RGB(192, 192, 192), IDB_CLOSE_NORMAL, RGB(192, 192, 192));
-    closeButton_->SizeToContent();
-    closeButton_->DrawBorder(FALSE);
-    closeButton_->DrawTransparent(TRUE);
+    if (!closeButton_)
+        closeButton_ = CreateBandButton(m_hWnd, "Close", IDC_BORDER_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
 }
 
 void CUlBorderDlg::CreateTitleLabel() {
-    if (titleLabel_) return;
-    titleLabel_.reset(new CLabel());
-    RECT empty = {0, 0, 0, 0};
-    if (!titleLabel_->Create(title_, WS_CHILD | WS_VISIBLE, empty, m_hWnd, IDC_BORDER_TITLE)) {
-        titleLabel_.reset();
-        return;
-    }
-    titleLabel_->SetTextColor(RGB(255, 255, 255)).SetTransparent(TRUE);
+    if (!titleLabel_) titleLabel_ = CreateBandTitle(m_hWnd, title_, IDC_BORDER_TITLE);
 }
 
 BOOL CUlBorderDlg::OnInitDialog() {
@@ -63,7 +44,7 @@ BOOL CUlBorderDlg::OnInitDialog() {
     RECT client = GetClientRect();
     if (closeButton_)
         closeButton_->MoveWindow(client.right - kCloseButtonWidth, 2, kCloseButtonWidth, kCloseButtonHeight, TRUE);
-    if (titleLabel_) titleLabel_->MoveWindow(20, 2, 200, 18, TRUE);
+    if (titleLabel_) titleLabel_->MoveWindow(kBandTitleLeft, kBandTitleTop, kBandTitleWidth, kBandTitleHeight, TRUE);
 
     ::SetWindowPos(m_hWnd, nullptr, 0, 0, frameWidth_, frameHeight_, SWP_NOZORDER | SWP_NOACTIVATE);
     // Centred on the owner, or on the work area without one.
@@ -106,25 +87,7 @@ BOOL CUlBorderDlg::OnCommand(UINT id, UINT code, HWND control) {
 
 void CUlBorderDlg::Paint(HDC dc) {
     RECT client = GetClientRect();
-    int width = client.right, height = client.bottom;
-    SIZE skin = {0, 0};
-    HBITMAP bitmap = LoadBitmapResource(IDB_BORDER_FRAME_SKIN, &skin);
-    if (!bitmap) return;
-    HDC source = ::CreateCompatibleDC(dc);
-    HGDIOBJ previousBitmap = ::SelectObject(source, bitmap);
-    int previousMode = ::SetStretchBltMode(dc, HALFTONE);
-    ::SetBrushOrgEx(dc, 0, 0, nullptr);
-    // The four edge strips; the content window covers the inside.
-    ::StretchBlt(dc, 0, 0, width, topEdge_, source, 0, 0, skin.cx, topEdge_, SRCCOPY);
-    ::StretchBlt(dc, 0, 0, leftEdge_, height, source, 0, 0, leftEdge_, skin.cy, SRCCOPY);
-    ::StretchBlt(dc, width - rightEdge_, 0, rightEdge_, height, source, skin.cx - rightEdge_, 0, rightEdge_, skin.cy,
-                 SRCCOPY);
-    ::StretchBlt(dc, 0, height - bottomEdge_, width, bottomEdge_, source, 0, skin.cy - bottomEdge_, skin.cx,
-                 bottomEdge_, SRCCOPY);
-    ::SetStretchBltMode(dc, previousMode);
-    ::SelectObject(source, previousBitmap);
-    ::DeleteDC(source);
-    ::DeleteObject(bitmap);
+    PaintFrameEdges(dc, client.right, client.bottom, {topEdge_, leftEdge_, rightEdge_, bottomEdge_});
 }
 
 void CUlBorderDlg::DestroyChildren() {

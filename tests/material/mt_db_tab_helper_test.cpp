@@ -195,7 +195,8 @@ TEST_F(MaterialDatabase, RefreshOfManyIdsIsOnePassWithThePerIdAnswers) {
     CMtDlTabArray batch;
     for (int round = 0; round < 5; ++round) {
         for (const CMtDlTabStruct& row : stored) batch.push_back(Row(row.GetId(), "", "stale", 3));
-        for (int i = 0; i < 40; ++i) batch.push_back(Row("43301201" + std::to_string(900000 + i) + "01", "", "absent", 4));
+        for (int i = 0; i < 40; ++i)
+            batch.push_back(Row("43301201" + std::to_string(900000 + i) + "01", "", "absent", 4));
     }
     for (const char* odd : {"", "53301003", "..\\x", "a'b", "%", "素材"}) batch.push_back(Row(odd, "", "odd", 2));
 
