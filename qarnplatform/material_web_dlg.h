@@ -24,6 +24,7 @@
 #include "ul_web_ct_dlg.h"
 #include "ul_web_pages.h"
 
+class CMtStateInfoDlg;
 struct tagDownloadRowRecord;
 
 // The store's error page: the common error page with "testErr" (nothing).
@@ -113,11 +114,17 @@ private:
 };
 
 // The store's container: the content page above, the store's error page
-// and the loading page.
+// and the loading page, and below them, along the container's bottom, the
+// install state strip (CMtStateInfoDlg). The strip is made with the content
+// page, hears both of its managers' task events and lives as long as the
+// container; the pages take the rest of the container.
 class CUMaterialWebDlg : public CUlWebCtDlg {
 public:
     explicit CUMaterialWebDlg(HWND parent = nullptr);
+    ~CUMaterialWebDlg() override;
     CMaterialNagWebDlg* GetMaterialPage() const;
+    // Null until the content page is made, or when the strip could not be.
+    CMtStateInfoDlg* GetStateDialog() const { return stateDlg_.get(); }
 
     // The managers the next content page gets (tests); null: the program's.
     void SetManagersForPage(std::unique_ptr<IMaterialDownloads> downloads, std::unique_ptr<IMaterialInstalls> installs);
@@ -126,11 +133,21 @@ protected:
     void CreateContentPage() override;
     void CreateErrorPage() override;
     void CreateProcessPage() override;
+    RECT GetPageArea(int width, int height) const override;
     BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The strip: a shown child of the container from template 286.
+    void CreateStateDialog();
+    // Takes the strip off the managers' lists and destroys it.
+    void DestroyStateDialog();
+    void PlaceStateDialog(int width, int height);
+
     std::unique_ptr<IMaterialDownloads> downloads_;
     std::unique_ptr<IMaterialInstalls> installs_;
+    std::unique_ptr<CMtStateInfoDlg> stateDlg_;
+    int stateHeight_ = 0;
 };
 
 // The store's content page window, where the download list sends its row

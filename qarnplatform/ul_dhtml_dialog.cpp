@@ -169,7 +169,13 @@ LRESULT CUlDHtmlDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE: {
         LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-        if (browser_) browser_->Move(GetClientRect());
+        if (browser_) {
+            browser_->Move(GetClientRect());
+        } else {
+            // The plain page is laid out on the whole client area: all of
+            // it is painted again, not only what the new size uncovers.
+            Invalidate(FALSE);
+        }
         return result;
     }
     case WM_ERASEBKGND:

@@ -77,7 +77,8 @@ std::vector<FakeMainWindow::Message> FakeMainWindow::Of(UINT message) const {
 
 LRESULT CALLBACK FakeMainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     FakeMainWindow* self = g_mainWindow;
-    if (!self || (message != WM_PAY_POINTS_REQUEST && message != WM_USAGE_COUNT && message != WM_INSTALL_NOTICE))
+    if (!self || (message != WM_PAY_POINTS_REQUEST && message != WM_USAGE_COUNT && message != WM_INSTALL_NOTICE &&
+                  message != WM_SHOW_DOWNLOAD_LIST))
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
     Message record{message, wParam, "", "", 0, ""};
     if (message == WM_PAY_POINTS_REQUEST && lParam) {

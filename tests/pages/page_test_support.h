@@ -20,8 +20,8 @@ constexpr char kServiceHost[] = "client.tovemar.test:8081";
 void UseTestHosts();
 std::wstring ServiceUrl(const std::wstring& path);  // "http://client.tovemar.test:8081" + path
 
-// Records the pay and count requests and the notices sent to it; answers
-// with the values set.
+// Records the pay and count requests, the notices and the requests for the
+// download list sent to it; answers with the values set.
 class FakeMainWindow {
 public:
     FakeMainWindow();

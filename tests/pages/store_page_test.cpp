@@ -20,6 +20,8 @@
 #include "material_task_events.h"
 #include "material_web_dlg.h"
 #include "mt_db_tab_helper.h"
+#include "mtstate_resource.h"
+#include "mtstateinfodlg.h"
 #include "page_test_support.h"
 #include "pathhelper.h"
 #include "process_utils.h"
@@ -39,10 +41,18 @@ const std::string kPackageUrl = "http://client.tovemar.test:8081/client/package/
 // with a wide margin for a loaded machine (the wait ends with the answer).
 const unsigned kAnswerMs = 30000;
 
-// What the page asked of its managers, one line per call.
+// What the page asked of its managers, one line per call, and the windows
+// on each manager's list.
 struct ManagerLog {
     std::vector<std::string> calls;
+    std::vector<HWND> downloadWindows, installWindows;
 };
+
+void Remove(std::vector<HWND>* windows, HWND window) {
+    for (size_t i = windows->size(); i-- > 0;) {
+        if ((*windows)[i] == window) windows->erase(windows->begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
 
 class RecordingDownloads : public IMaterialDownloads {
 public:
@@ -52,8 +62,8 @@ public:
         return TRUE;
     }
     void CancelDownload(const std::string& id) override { log_->calls.push_back("cancel " + id); }
-    void AddNotifyWindow(HWND) override { log_->calls.push_back("watch"); }
-    void RemoveNotifyWindow(HWND) override {}
+    void AddNotifyWindow(HWND window) override { log_->downloadWindows.push_back(window); }
+    void RemoveNotifyWindow(HWND window) override { Remove(&log_->downloadWindows, window); }
 
 private:
     ManagerLog* log_;
@@ -64,8 +74,8 @@ public:
     explicit RecordingInstalls(ManagerLog* log) : log_(log) {}
     void SetOwnerPage(HWND) override {}
     void SetMainWindow(HWND) override {}
-    void AddNotifyWindow(HWND) override {}
-    void RemoveNotifyWindow(HWND) override {}
+    void AddNotifyWindow(HWND window) override { log_->installWindows.push_back(window); }
+    void RemoveNotifyWindow(HWND window) override { Remove(&log_->installWindows, window); }
     int AddInstallTask(const std::string& id, const std::string& type) override {
         log_->calls.push_back("install " + id + " " + type);
         return 1;
@@ -150,8 +160,8 @@ protected:
     }
 
     // Opens the store with the page script and its items loaded.
-    void Open() {
-        store_.reset(new CUMaterialWebDlg(parent_.hwnd()));
+    void Open(HWND parent = nullptr) {
+        store_.reset(new CUMaterialWebDlg(parent ? parent : parent_.hwnd()));
         store_->SetOwnerWnd(main_.hwnd());
         store_->SetManagersForPage(std::unique_ptr<IMaterialDownloads>(new RecordingDownloads(&log_)),
                                    std::unique_ptr<IMaterialInstalls>(new RecordingInstalls(&log_)));
@@ -537,6 +547,57 @@ TEST_F(StorePageTest, ClosingWhileQueriesRunEndsThemFirst) {
     EXPECT_EQ(nullptr, GetMaterialPageWindow());
     // Answers that come after the page has gone reach nothing.
     page_test::PumpFor(50);
+}
+
+// The install state strip: made with the content page, along the bottom of
+// the store's area in the main window, with the pages above it; it hears
+// both managers until the store goes, shows the counts and asks the main
+// window (its parent's parent) for the download list.
+TEST_F(StorePageTest, StateStripLiesBelowThePagesAndHearsBothManagers) {
+    Db().SetStatus(kPen, 5);
+    Db().SetStatus(kTone, 6);
+    Db().SetStatus(kOther, 1);
+    Open(main_.hwnd());
+    CMtStateInfoDlg* strip = store_->GetStateDialog();
+    ASSERT_NE(nullptr, strip);
+    EXPECT_EQ(static_cast<UINT>(IDD_MTSTATE), strip->GetTemplateId());
+    EXPECT_EQ(store_->m_hWnd, strip->GetParent());
+    EXPECT_TRUE(::GetWindowLongA(strip->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(std::vector<HWND>({page_->m_hWnd, strip->m_hWnd}), log_.downloadWindows);
+    EXPECT_EQ(std::vector<HWND>{strip->m_hWnd}, log_.installWindows);
+    EXPECT_EQ("2", strip->GetLabelText(IDC_MTSTATE_INSTALLED));
+
+    // The main window's page area: the strip along its bottom, every page
+    // above it and none under it.
+    store_->MoveWindow(200, 98, 708, 458);
+    RECT own = strip->GetRectInParent();
+    const int stripHeight = own.bottom - own.top;
+    EXPECT_GT(stripHeight, 0);
+    EXPECT_EQ(0, own.left);
+    EXPECT_EQ(708, own.right);
+    EXPECT_EQ(458, own.bottom);
+    for (CUlDHtmlDialog* page : {store_->GetContentPage(), store_->GetErrorPage(), store_->GetLoadingPage()}) {
+        RECT rect = page->GetRectInParent();
+        EXPECT_EQ(0, rect.left);
+        EXPECT_EQ(0, rect.top);
+        EXPECT_EQ(708, rect.right);
+        EXPECT_EQ(own.top, rect.bottom);
+        EXPECT_EQ(own.top, factory_.ForWindow(page->m_hWnd)->rect.bottom);  // the page's browser too
+    }
+
+    // A manager's event reaches the strip.
+    tagDlStepParam step{2048, 512, kPen};
+    for (HWND window : log_.downloadWindows)
+        ::SendMessageA(window, WM_MATERIAL_TASK_EVENT, kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
+    EXPECT_EQ("25%", strip->GetLabelText(IDC_MTSTATE_CURRENT_PERCENT));
+
+    ::SendMessageA(::GetDlgItem(strip->m_hWnd, IDC_MTSTATE_SHOW_LIST), BM_CLICK, 0, 0);
+    ASSERT_TRUE(page_test::PumpUntil([&] { return !main_.Of(WM_SHOW_DOWNLOAD_LIST).empty(); }, kAnswerMs));
+    EXPECT_EQ(1u, main_.Of(WM_SHOW_DOWNLOAD_LIST).size());
+
+    store_.reset();
+    EXPECT_TRUE(log_.installWindows.empty());
+    EXPECT_TRUE(log_.downloadWindows.empty());
 }
 
 }  // namespace
