@@ -10,8 +10,8 @@
 // "longest_wait_ms" (the longest the window's thread did not answer a probe
 // thread's messages while the page made both calls and took both answers)
 // and "answered_s" (from the first call to the second answer). The data
-// root lives in a scratch folder; the page's browser is a stand-in whose
-// script takes the answers.
+// root lives in a scratch folder; the page's browser is the page tests'
+// fake, with a script that takes the answers.
 #include <windows.h>
 
 #include <atomic>
@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "fake_page_browser.h"
 #include "material_data_root.h"
 #include "material_web_dlg.h"
 #include "mt_db_tab_helper.h"
@@ -41,31 +42,11 @@ LARGE_INTEGER Now() {
     return now;
 }
 
-// A browser whose document script is only "getIdsStatus", counting answers.
-class ScriptOnlyBrowser : public IPageBrowser {
-public:
-    explicit ScriptOnlyBrowser(std::atomic<int>* answers)
-        : script_(new CScriptDispatch(
-              {{L"getIdsStatus", 1, [answers](const std::vector<std::wstring>&) { ++*answers; }}},
-              [] { return true; })) {}
-    ~ScriptOnlyBrowser() override { script_->Release(); }
-    bool Create(HWND, const RECT&, IPageBrowserEvents*) override { return true; }
-    void Destroy() override {}
-    bool Navigate(const std::wstring&) override { return true; }
-    void Stop() override {}
-    void Move(const RECT&) override {}
-    std::wstring GetTopDocumentUrl() const override { return std::wstring(); }
-    std::wstring GetDocumentTitle() const override { return std::wstring(); }
-    IDispatch* GetScriptObject() override {
-        script_->AddRef();
-        return script_;
-    }
-    bool TranslateKey(MSG*) override { return false; }
-    HWND GetWindow() const override { return nullptr; }
-
-private:
-    CScriptDispatch* script_;
-};
+// A page script of one function, "getIdsStatus", that counts its calls.
+CScriptDispatch* CountingScript(std::atomic<int>* answers) {
+    return new CScriptDispatch({{L"getIdsStatus", 1, [answers](const std::vector<std::wstring>&) { ++*answers; }}},
+                               [] { return true; });
+}
 
 std::string IdOf(int i) {
     char id[17];
@@ -100,20 +81,16 @@ int main(int argc, char** argv) {
     std::printf("query_s %.3f\n", Seconds(start, Now()));
     std::printf("rows %u\n", static_cast<unsigned>(answer.size()));
     std::atomic<int> answers(0);
-    {
-        // What the window's thread does with one answer: the status text
-        // and the page's function.
-        ScriptOnlyBrowser browser(&answers);
-        IDispatch* script = browser.GetScriptObject();
-        start = Now();
-        std::string text = CMaterialNagWebDlg::FormatIdsStatus(answer);
-        CUlDHtmlDialog::CallPageFunction(script, "getIdsStatus", {text});
-        std::printf("answer_step_ms %.1f\n", Seconds(start, Now()) * 1000.0);
-        script->Release();
-        answers = 0;
-    }
+    CScriptDispatch* script = CountingScript(&answers);
+    // What the window's thread does with one answer: the status text and
+    // the page's function.
+    start = Now();
+    std::string text = CMaterialNagWebDlg::FormatIdsStatus(answer);
+    CUlDHtmlDialog::CallPageFunction(script, "getIdsStatus", {text});
+    std::printf("answer_step_ms %.1f\n", Seconds(start, Now()) * 1000.0);
+    answers = 0;
 
-    SetPageBrowserFactory([&answers] { return std::unique_ptr<IPageBrowser>(new ScriptOnlyBrowser(&answers)); });
+    FakeBrowserFactory browsers;
     HWND frame = ::CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 708, 458, nullptr, nullptr, nullptr, nullptr);
     std::unique_ptr<CUMaterialWebDlg> store(new CUMaterialWebDlg(frame));
     store->SetOwnerWnd(frame);
@@ -122,6 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     CMaterialNagWebDlg* page = store->GetMaterialPage();
+    browsers.ForWindow(page->m_hWnd)->script = script;
 
     // The probe asks the window's thread for an answer over and over; the
     // longest round trip is the longest the thread was busy.
@@ -163,6 +141,6 @@ int main(int argc, char** argv) {
     std::printf("answers %d\n", static_cast<int>(answers));
     store.reset();
     ::DestroyWindow(frame);
-    SetPageBrowserFactory(nullptr);
+    script->Release();
     return answers >= 2 ? 0 : 1;
 }

@@ -1,9 +1,6 @@
 #include "ul_no_border_dlg.h"
 
-#include "frame_parts.h"
-#include "page_messages.h"
 #include "page_resource.h"
-#include "resource.h"
 
 namespace {
 
@@ -15,21 +12,11 @@ WPARAM SizeCommand(UINT hitTest) { return SC_SIZE + (hitTest - HTLEFT + 1); }
 
 }  // namespace
 
-CUlNoBorderDlg::CUlNoBorderDlg(UINT templateId, HWND parent) : CDialog(templateId, parent) {}
+CUlNoBorderDlg::CUlNoBorderDlg(UINT templateId, HWND parent) : CSkinnedFrame(templateId, parent, 5) {}
 
 CUlNoBorderDlg::~CUlNoBorderDlg() {
+    // Through this class's WM_DESTROY, which frees the maximise button.
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    DestroyChildren();
-}
-
-void CUlNoBorderDlg::SetTitle(const std::string& title) {
-    title_ = title;
-    if (titleLabel_ && titleLabel_->m_hWnd) titleLabel_->SetText(title);
-}
-
-RECT CUlNoBorderDlg::GetContentRect() const {
-    RECT client = GetClientRect();
-    return {leftEdge_, topEdge_, client.right - rightEdge_, client.bottom - bottomEdge_};
 }
 
 LRESULT CUlNoBorderDlg::HitTest(const RECT& window, POINT point) {
@@ -65,48 +52,37 @@ void CUlNoBorderDlg::ToggleMaximized() {
     maximized_ = !maximized_;
     ShowWindow(maximized_ ? SW_MAXIMIZE : SW_SHOWNORMAL);
     ShowMaxButtonBitmaps();
-    if (maximized_ && content_ && content_->m_hWnd) {
+    CWnd* content = GetContentWindow();
+    if (maximized_ && content && content->m_hWnd) {
         // The content repaints at its new size at once.
-        ::RedrawWindow(content_->m_hWnd, nullptr, nullptr,
+        ::RedrawWindow(content->m_hWnd, nullptr, nullptr,
                        RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     }
 }
 
-void CUlNoBorderDlg::CreateBandControls() {
-    if (!closeButton_)
-        closeButton_ = CreateBandButton(m_hWnd, "Close", IDC_BORDER_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
+BOOL CUlNoBorderDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    if (!GetContentWindow()) CreateContentPage();
+    CreateBandControls();
     if (!maxButton_)
         maxButton_ = CreateBandButton(m_hWnd, "Max", IDC_BORDER_MAXIMIZE, GetMaxButtonHoverBitmap(),
                                       GetMaxButtonNormalBitmap());
-    if (!titleLabel_) titleLabel_ = CreateBandTitle(m_hWnd, title_, IDC_BORDER_TITLE);
-}
-
-BOOL CUlNoBorderDlg::OnInitDialog() {
-    CDialog::OnInitDialog();
-    if (!content_) CreateContentPage();
-    if (content_ && content_->m_hWnd) content_->ShowWindow(SW_SHOW);
-    CreateBandControls();
     RECT client = GetClientRect();
     OnSize(client.right, client.bottom);
     return TRUE;
 }
 
 void CUlNoBorderDlg::OnSize(int width, int height) {
-    if (content_ && content_->m_hWnd)
-        content_->MoveWindow(leftEdge_, topEdge_, width - leftEdge_ - rightEdge_, height - topEdge_ - bottomEdge_,
-                             TRUE);
+    PlaceContent(width, height);
     // The edge strips stretch with the frame: all four are painted again.
     const RECT strips[] = {{0, 0, width, topEdge_},
                            {0, 0, leftEdge_, height},
                            {width - rightEdge_, 0, width, height},
                            {0, height - bottomEdge_, width, height}};
     for (const RECT& strip : strips) ::InvalidateRect(m_hWnd, &strip, TRUE);
-    if (closeButton_ && closeButton_->m_hWnd)
-        closeButton_->MoveWindow(width - kCloseButtonWidth, 2, kCloseButtonWidth, kCloseButtonHeight, TRUE);
+    PlaceBandControls(width);
     if (maxButton_ && maxButton_->m_hWnd)
         maxButton_->MoveWindow(width - 60, 2, kMaxButtonWidth, kMaxButtonHeight, TRUE);
-    if (titleLabel_ && titleLabel_->m_hWnd)
-        titleLabel_->MoveWindow(kBandTitleLeft, kBandTitleTop, kBandTitleWidth, kBandTitleHeight, TRUE);
 }
 
 BOOL CUlNoBorderDlg::OnSetCursor(HWND window, UINT hitTest) {
@@ -135,53 +111,23 @@ BOOL CUlNoBorderDlg::OnSetCursor(HWND window, UINT hitTest) {
 
 BOOL CUlNoBorderDlg::OnCommand(UINT id, UINT code, HWND control) {
     switch (id) {
-    case IDC_BORDER_CLOSE:
-        OnOK();
-        return TRUE;
     case IDC_BORDER_MAXIMIZE:
         ToggleMaximized();
         return TRUE;
     case IDC_BORDER_THIRD:
         return TRUE;  // the band has no third button
     default:
-        return CDialog::OnCommand(id, code, control);
+        return CSkinnedFrame::OnCommand(id, code, control);
     }
-}
-
-void CUlNoBorderDlg::Paint(HDC dc) {
-    RECT client = GetClientRect();
-    PaintFrameEdges(dc, client.right, client.bottom, {topEdge_, leftEdge_, rightEdge_, bottomEdge_});
-}
-
-void CUlNoBorderDlg::DestroyChildren() {
-    for (CWnd* child : {content_.get(), static_cast<CWnd*>(closeButton_.get()), static_cast<CWnd*>(maxButton_.get()),
-                        static_cast<CWnd*>(titleLabel_.get())}) {
-        if (child && child->m_hWnd && ::IsWindow(child->m_hWnd)) ::DestroyWindow(child->m_hWnd);
-    }
-    content_.reset();
-    closeButton_.reset();
-    maxButton_.reset();
-    titleLabel_.reset();
 }
 
 LRESULT CUlNoBorderDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE: {
-        LRESULT result = CDialog::WindowProc(message, wParam, lParam);
+        LRESULT result = CSkinnedFrame::WindowProc(message, wParam, lParam);
         OnSize(LOWORD(lParam), HIWORD(lParam));
         return result;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT paint = {};
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        // Transparent controls of the band draw the skin under them.
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_NCHITTEST: {
         POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         return HitTest(GetWindowRect(), point);
@@ -212,16 +158,12 @@ LRESULT CUlNoBorderDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         info->ptMinTrackSize = {kMinTrackWidth, kMinTrackHeight};
         return 0;
     }
-    case WM_SET_FRAME_TITLE:
-        SetTitle(wParam ? reinterpret_cast<const char*>(wParam) : "");
-        return 0;
-    case WM_DESTROY: {
-        LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-        DestroyChildren();
-        return result;
-    }
+    case WM_DESTROY:
+        if (maxButton_ && maxButton_->m_hWnd && ::IsWindow(maxButton_->m_hWnd)) ::DestroyWindow(maxButton_->m_hWnd);
+        maxButton_.reset();
+        break;
     default:
         break;
     }
-    return CDialog::WindowProc(message, wParam, lParam);
+    return CSkinnedFrame::WindowProc(message, wParam, lParam);
 }

@@ -13,6 +13,10 @@
 
 namespace {
 
+using page_test::ExpectRect;
+using page_test::InParent;
+using page_test::Text;
+
 // The content window: a child whose class has the hand cursor.
 HWND CreateHandChild(HWND parent) {
     static bool registered = false;
@@ -50,26 +54,6 @@ protected:
         return CUlNoBorderDlg::WindowProc(message, wParam, lParam);
     }
 };
-
-RECT InParent(HWND window) {
-    RECT rect = {};
-    ::GetWindowRect(window, &rect);
-    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-void ExpectRect(const RECT& rect, int left, int top, int right, int bottom) {
-    EXPECT_EQ(left, rect.left);
-    EXPECT_EQ(top, rect.top);
-    EXPECT_EQ(right, rect.right);
-    EXPECT_EQ(bottom, rect.bottom);
-}
-
-std::string Text(HWND window) {
-    char text[256] = {};
-    ::GetWindowTextA(window, text, sizeof(text));
-    return text;
-}
 
 class NoBorderFrameTest : public ::testing::Test {
 protected:

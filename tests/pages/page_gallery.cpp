@@ -70,15 +70,14 @@ void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
     if (!g_shown) {
         g_shown = true;
         ::SendMessageA(frame->m_hWnd, WM_SET_FRAME_TITLE, reinterpret_cast<WPARAM>(kTitle), 0);
-        CWnd* content = nullptr;
-        if (auto* bordered = dynamic_cast<CUlBorderDlg*>(frame)) content = bordered->GetContentWindow();
         if (auto* resizable = dynamic_cast<CUlNoBorderDlg*>(frame)) {
             // Centred on the 1280 x 1024 screen at the detail windows' size.
             resizable->MoveWindow(194, 228, kDetailFrameWidth, kDetailFrameHeight);
             if (g_maximise) resizable->ToggleMaximized();
-            content = resizable->GetContentWindow();
         }
-        if (content) ::SendMessageA(content->m_hWnd, WM_CONTENT_PAGE_EVENT, g_event, 0);
+        auto* skinned = dynamic_cast<CSkinnedFrame*>(frame);
+        if (CWnd* content = skinned ? skinned->GetContentWindow() : nullptr)
+            ::SendMessageA(content->m_hWnd, WM_CONTENT_PAGE_EVENT, g_event, 0);
     }
     if (::GetTickCount() >= g_closeAt) frame->EndDialog(IDOK);
 }

@@ -122,6 +122,26 @@ BoxRecorder::BoxRecorder() {
 
 BoxRecorder::~BoxRecorder() { SetMessageBoxAnswerer(nullptr); }
 
+RECT InParent(HWND window) {
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void ExpectRect(const RECT& rect, int left, int top, int right, int bottom) {
+    EXPECT_EQ(left, rect.left);
+    EXPECT_EQ(top, rect.top);
+    EXPECT_EQ(right, rect.right);
+    EXPECT_EQ(bottom, rect.bottom);
+}
+
+std::string Text(HWND window) {
+    char text[256] = {};
+    ::GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
+
 std::string PageScript() { return testing_support::ReadWholeFile(KESTRIN_PAGE_SCRIPT); }
 
 std::string EncodePageText(const std::string& text) { return CBase64().Encode(UrlEncode(text)); }

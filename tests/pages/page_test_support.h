@@ -70,6 +70,12 @@ public:
     std::vector<std::string> texts;
 };
 
+// A window's rectangle in its parent's client coordinates, the four sides
+// of a rectangle checked at once, and a window's text.
+RECT InParent(HWND window);
+void ExpectRect(const RECT& rect, int left, int top, int right, int bottom);
+std::string Text(HWND window);
+
 // The stand-in's page script, read from the source tree.
 std::string PageScript();
 
