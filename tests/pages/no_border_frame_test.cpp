@@ -181,17 +181,21 @@ TEST_F(NoBorderFrameTest, BandControlsFollowTheSizeAndTheTitleMessage) {
     EXPECT_TRUE(frame_.IsWindowVisible());
 }
 
+TestFrame* g_modalFrame = nullptr;
+
+// Clicks the close button of the frame once it shows.
+void CALLBACK ClickCloseWhenShown(HWND, UINT, UINT_PTR, DWORD) {
+    if (g_modalFrame && g_modalFrame->m_hWnd && g_modalFrame->IsWindowVisible())
+        ::SendMessageA(::GetDlgItem(g_modalFrame->m_hWnd, IDC_BORDER_CLOSE), BM_CLICK, 0, 0);
+}
+
 TEST(NoBorderFrame, CloseButtonEndsTheModalLoopWithOk) {
     TestFrame frame;
-    static TestFrame* open = nullptr;
-    open = &frame;
-    UINT_PTR timer = ::SetTimer(nullptr, 0, 30, [](HWND, UINT, UINT_PTR, DWORD) {
-        if (open && open->m_hWnd && open->IsWindowVisible())
-            ::SendMessageA(::GetDlgItem(open->m_hWnd, IDC_BORDER_CLOSE), BM_CLICK, 0, 0);
-    });
+    g_modalFrame = &frame;
+    UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &ClickCloseWhenShown);
     EXPECT_EQ(IDOK, frame.DoModal());
     ::KillTimer(nullptr, timer);
-    open = nullptr;
+    g_modalFrame = nullptr;
     EXPECT_EQ(nullptr, frame.GetContentWindow());  // freed with the window
 }
 
