@@ -182,16 +182,21 @@ TEST_F(NoBorderFrameTest, BandControlsFollowTheSizeAndTheTitleMessage) {
 }
 
 TestFrame* g_modalFrame = nullptr;
+DWORD g_giveUpAt = 0;
 
-// Clicks the close button of the frame once it shows.
+// Clicks the close button of the frame once it shows; a frame that is still
+// open long after ends with IDCANCEL, so that a failure cannot hang the test.
 void CALLBACK ClickCloseWhenShown(HWND, UINT, UINT_PTR, DWORD) {
-    if (g_modalFrame && g_modalFrame->m_hWnd && g_modalFrame->IsWindowVisible())
+    if (!g_modalFrame || !g_modalFrame->m_hWnd) return;
+    if (g_modalFrame->IsWindowVisible())
         ::SendMessageA(::GetDlgItem(g_modalFrame->m_hWnd, IDC_BORDER_CLOSE), BM_CLICK, 0, 0);
+    if (::GetTickCount() > g_giveUpAt) g_modalFrame->EndDialog(IDCANCEL);
 }
 
 TEST(NoBorderFrame, CloseButtonEndsTheModalLoopWithOk) {
     TestFrame frame;
     g_modalFrame = &frame;
+    g_giveUpAt = ::GetTickCount() + 30000;
     UINT_PTR timer = ::SetTimer(nullptr, 0, 30, &ClickCloseWhenShown);
     EXPECT_EQ(IDOK, frame.DoModal());
     ::KillTimer(nullptr, timer);

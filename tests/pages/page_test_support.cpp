@@ -113,6 +113,15 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
 
 void PumpFor(unsigned ms) { testing_support::PumpFor(ms); }
 
+void PumpQueued() {
+    // Bounded: a window that never validates would be given WM_PAINT again.
+    MSG msg;
+    for (int i = 0; i < 10000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 BoxRecorder::BoxRecorder() {
     SetMessageBoxAnswerer([this](const std::string& text, int) {
         texts.push_back(text);

@@ -61,6 +61,9 @@ private:
 // the outcome of done().
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 3000);
 void PumpFor(unsigned ms);
+// Dispatches the messages queued by now (posted ones among them), whatever
+// the time; for checking what a call posted.
+void PumpQueued();
 
 // Answers every message box with OK and keeps its text.
 class BoxRecorder {

@@ -365,7 +365,7 @@ TEST_F(StorePageTest, UninstallClickNoticesAndShowsStatusSixAtOnce) {
     EXPECT_EQ("6", PageStatus(kPen));
     EXPECT_EQ(6, Row(kPen).GetStatus());
     EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 16", "uninstall " + kPen}), log_.calls);
-    page_test::PumpFor(50);
+    page_test::PumpQueued();
     auto notices = main_.Of(WM_INSTALL_NOTICE);
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(static_cast<WPARAM>(kNoticeUninstalled), notices[0].wParam);
@@ -459,7 +459,7 @@ TEST_F(StorePageTest, TaskEventsDriveTheRowAndThePage) {
     EXPECT_EQ("7", PageStatus(kTone));
     EXPECT_TRUE(main_.Of(WM_INSTALL_NOTICE).empty());
     ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadFailed, reinterpret_cast<LPARAM>(&id));
-    page_test::PumpFor(50);
+    page_test::PumpQueued();
     auto notices = main_.Of(WM_INSTALL_NOTICE);
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(static_cast<WPARAM>(kNoticeDownloadFailed), notices[0].wParam);
@@ -508,7 +508,7 @@ TEST_F(StorePageTest, DownloadListRequests) {
     ::SendMessageA(page_->m_hWnd, WM_MATERIAL_UNINSTALL, 0, reinterpret_cast<LPARAM>(&record));
     EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 16", "uninstall " + kPen}), log_.calls);
     EXPECT_EQ(6, Row(kPen).GetStatus());
-    page_test::PumpFor(30);
+    page_test::PumpQueued();
     EXPECT_TRUE(main_.Of(WM_INSTALL_NOTICE).empty());
 }
 
