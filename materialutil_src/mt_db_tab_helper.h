@@ -95,7 +95,6 @@ private:
     void CreateTableIfMissing(CppSQLite3DB& db);
     std::string SelectAllSql() const;
     BOOL QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind);
-    static void ReadRows(CppSQLite3Query& query, CMtDlTabArray& records);
     BOOL QueryExactId(CMtDlTabArray& records, const std::string& id);
     BOOL ExecDml(const std::string& sql, const Binder& bind);
     // Update of one column, or insert of the record when its row is missing,
@@ -104,6 +103,8 @@ private:
     BOOL SetTextColumn(const std::string& id, const char* column, const std::string& value,
                        void (CMtDlTabStruct::*setter)(const std::string&));
     void BindRecord(CppSQLite3Statement& statement, const CMtDlTabStruct& record) const;
+    // Appends one record per row of the query.
+    static void ReadRows(CppSQLite3Query& query, CMtDlTabArray& records);
 
     CDbFieldContainer columns_;
 };

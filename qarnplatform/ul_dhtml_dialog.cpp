@@ -3,7 +3,6 @@
 #include "page_address.h"
 #include "page_messages.h"
 #include "text_encoding.h"
-#include "web/element_clicks.h"
 #include "web/script_dispatch.h"
 
 CUlDHtmlDialog::CUlDHtmlDialog(UINT templateId, UINT htmlResourceId, HWND parent)
@@ -11,7 +10,6 @@ CUlDHtmlDialog::CUlDHtmlDialog(UINT templateId, UINT htmlResourceId, HWND parent
 
 CUlDHtmlDialog::~CUlDHtmlDialog() {
     ReleaseBrowser();
-    DisconnectClickMap();
     if (external_) {
         external_->Detach();
         external_->Release();
@@ -53,29 +51,10 @@ std::vector<CUlDHtmlDialog::ClickEntry> CUlDHtmlDialog::OkCancelClickMap() {
 }
 
 void CUlDHtmlDialog::ConnectClickMap() {
-    DisconnectClickMap();
     if (!browser_) return;
-    std::vector<ClickEntry> map = GetClickMap();
-    if (map.empty()) return;
-    IDispatch* document = browser_->GetDocument();
-    if (!document) return;
-    for (const ClickEntry& entry : map) {
-        auto* sink = new CElementClickSink(entry.run);
-        if (ConnectElementClick(document, AnsiToWide(entry.elementId), sink) == S_OK) {
-            clickSinks_.push_back(sink);
-        } else {
-            sink->Release();  // the document has no such element
-        }
-    }
-    document->Release();
-}
-
-void CUlDHtmlDialog::DisconnectClickMap() {
-    for (CElementClickSink* sink : clickSinks_) {
-        sink->Detach();
-        sink->Release();
-    }
-    clickSinks_.clear();
+    // An element the document lacks is left out. The handlers run only while
+    // the browser lives, and the page releases it before it goes.
+    for (const ClickEntry& entry : GetClickMap()) browser_->BindElementClick(AnsiToWide(entry.elementId), entry.run);
 }
 
 IDispatch* CUlDHtmlDialog::GetExternal() {
@@ -108,7 +87,6 @@ BOOL CUlDHtmlDialog::OnInitDialog() {
 }
 
 void CUlDHtmlDialog::ReleaseBrowser() {
-    DisconnectClickMap();
     if (!browser_) return;
     browser_->Destroy();
     browser_.reset();

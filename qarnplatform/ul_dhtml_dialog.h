@@ -8,9 +8,10 @@
 // cancelled before it starts.
 //
 // Each class has its own HTML click map (GetClickMap; not inherited): when
-// a top-level document is complete, the map's elements get the page's click
-// handlers. The base's map sends "ButtonOK" to OnOK and "ButtonCancel" to
-// OnCancel, the buttons of the placeholder pages.
+// a top-level document is complete, the browser ties the map's elements to
+// the page's click handlers, for as long as the browser lives. The base's
+// map sends "ButtonOK" to OnOK and "ButtonCancel" to OnCancel, the buttons
+// of the placeholder pages.
 //
 // Without a browser (none can be made on a machine without an HTML engine)
 // the page paints a plain rendering of its own (PaintPlainPage); its events
@@ -25,7 +26,6 @@
 #include "web/page_browser.h"
 #include "window/dialog.h"
 
-class CElementClickSink;
 class CScriptDispatch;
 
 class CUlDHtmlDialog : public CDialog, public IPageBrowserEvents {
@@ -106,10 +106,8 @@ protected:
 
 private:
     void ReleaseBrowser();
-    // The click map onto the document now shown; the previous document's
-    // handlers run nothing from then on.
+    // The click map onto the document now shown.
     void ConnectClickMap();
-    void DisconnectClickMap();
 
     UINT htmlResourceId_;
     std::string pageUrl_;
@@ -117,5 +115,4 @@ private:
     bool useHtmlTitle_ = false;
     std::unique_ptr<IPageBrowser> browser_;
     CScriptDispatch* external_ = nullptr;
-    std::vector<CElementClickSink*> clickSinks_;
 };

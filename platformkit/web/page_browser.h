@@ -50,14 +50,25 @@ public:
     virtual std::wstring GetDocumentTitle() const = 0;
     // The document's script object with a reference for the caller, or null.
     virtual IDispatch* GetScriptObject() = 0;
-    // The document shown at the top level, with a reference for the caller,
-    // or null (also for a browser that cannot tell).
-    virtual IDispatch* GetDocument() { return nullptr; }
     // Gives a queued key message to the browser's own keyboard handling;
     // true when the browser used it.
     virtual bool TranslateKey(MSG* msg) = 0;
     // The browser's top window, or null.
     virtual HWND GetWindow() const = 0;
+
+    // The host's user-interface flags (DOCHOSTUIFLAG_...), which the browser
+    // reads for the documents it shows; a page that wants them to stay sets
+    // them again after each navigation. Until set: no 3-D border, dialog
+    // look. A browser without host flags ignores them.
+    virtual void SetHostFlags(DWORD flags) { (void)flags; }
+    // A click on the element with this id in the document now shown runs
+    // onClick (while the browser lives). False when there is no document or
+    // no such element, or the browser cannot tie clicks.
+    virtual bool BindElementClick(const std::wstring& id, std::function<void()> onClick) {
+        (void)id;
+        (void)onClick;
+        return false;
+    }
 };
 
 using PageBrowserFactory = std::function<std::unique_ptr<IPageBrowser>()>;

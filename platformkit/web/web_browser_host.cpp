@@ -403,13 +403,6 @@ IDispatch* CWebBrowserHost::GetScriptObject() {
     return script;
 }
 
-IDispatch* CWebBrowserHost::GetDocument() {
-    if (!browser_) return nullptr;
-    IDispatch* document = nullptr;
-    if (FAILED(browser_->get_Document(&document))) document = nullptr;
-    return document;
-}
-
 bool CWebBrowserHost::TranslateKey(MSG* msg) {
     if (!browser_ || !msg || msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST) return false;
     IOleInPlaceActiveObject* active = nullptr;

@@ -25,7 +25,6 @@ public:
     std::wstring GetTopDocumentUrl() const override;
     std::wstring GetDocumentTitle() const override;
     IDispatch* GetScriptObject() override;
-    IDispatch* GetDocument() override;
     bool TranslateKey(MSG* msg) override;
     HWND GetWindow() const override;
 

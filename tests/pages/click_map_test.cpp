@@ -1,7 +1,7 @@
 // The pages' HTML click maps, with a fake document: which page classes
 // carry the map of "ButtonOK" and "ButtonCancel", that a click reaches the
-// handler the map names and is answered as handled, and that a click on a
-// document the page has left, or after the page has gone, runs nothing.
+// handler the map names, and that a click after the page has gone runs
+// nothing.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -116,22 +116,22 @@ TEST_F(ClickMapTest, EachPageClassCarriesItsOwnMap) {
         if (c.hasMap) {
             // The page's OnOK: a page has no modal loop, so it only marks
             // the dialog as ending.
-            EXPECT_EQ(S_OK, document.Click(L"ButtonOK")) << c.name;
+            EXPECT_TRUE(document.Click(L"ButtonOK")) << c.name;
             EXPECT_TRUE(c.page->IsModalEnding()) << c.name;
         }
         factory_.ForWindow(c.page->m_hWnd)->document = nullptr;
     }
 }
 
-TEST_F(ClickMapTest, ButtonsReachTheirHandlersOnlyWhileThePageShowsTheirDocument) {
+TEST_F(ClickMapTest, ButtonsReachTheirHandlersWhileThePageLives) {
     std::vector<std::string> calls;
     std::unique_ptr<RecordingPage> page(new RecordingPage(parent_.hwnd(), &calls));
     ASSERT_TRUE(page->Create());
     FakeHtmlDocument first;
     Show(page.get(), &first);
-    EXPECT_EQ(S_OK, first.Click(L"ButtonOK"));
-    EXPECT_EQ(S_OK, first.Click(L"ButtonCancel"));
-    EXPECT_EQ(S_FALSE, first.Click(L"Other"));
+    EXPECT_TRUE(first.Click(L"ButtonOK"));
+    EXPECT_TRUE(first.Click(L"ButtonCancel"));
+    EXPECT_FALSE(first.Click(L"Other"));
     EXPECT_EQ((std::vector<std::string>{"OnOK", "OnCancel"}), calls);
 
     // A frame's document gets no handlers.
@@ -139,17 +139,15 @@ TEST_F(ClickMapTest, ButtonsReachTheirHandlersOnlyWhileThePageShowsTheirDocument
     Show(page.get(), &frame, false);
     EXPECT_FALSE(frame.HasHandler(L"ButtonOK"));
 
-    // A new document: the old one's buttons run nothing.
+    // Each new document gets them again.
     FakeHtmlDocument second;
     Show(page.get(), &second);
-    EXPECT_EQ(S_OK, first.Click(L"ButtonOK"));
-    EXPECT_EQ(2u, calls.size());
-    EXPECT_EQ(S_OK, second.Click(L"ButtonCancel"));
+    EXPECT_TRUE(second.Click(L"ButtonCancel"));
     EXPECT_EQ("OnCancel", calls.back());
 
-    // Nor after the page has gone.
+    // A click after the page has gone reaches nothing.
     page.reset();
-    EXPECT_EQ(S_OK, second.Click(L"ButtonOK"));
+    EXPECT_FALSE(second.Click(L"ButtonOK"));
     EXPECT_EQ(3u, calls.size());
 }
 

@@ -1,42 +1,47 @@
-// A document object for click-map tests, as far as the page dialogs use
-// one: getElementById finds the elements added to it, an element keeps the
-// onclick handler set on it, and Click() calls that handler as a browser
-// does on a click (DISPID_VALUE as a method, no arguments).
+// A document for click-map tests: its elements by id, each with the click
+// handler a browser tied to it (as the WebBrowser host does through the
+// element's onclick, BindElementClick), and a click on an element, which
+// runs that handler for as long as the browser that tied it lives.
+// Header only: the fake browser uses it wherever it is compiled in.
 #pragma once
 
-#include <windows.h>
-#include <oaidl.h>
-
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
-class FakeHtmlDocument final : public IDispatch {
+class FakeHtmlDocument {
 public:
-    FakeHtmlDocument() = default;
-    ~FakeHtmlDocument();
-    FakeHtmlDocument(const FakeHtmlDocument&) = delete;
-    FakeHtmlDocument& operator=(const FakeHtmlDocument&) = delete;
+    void AddElement(const std::wstring& id) { elements_[id]; }
 
-    void AddElement(const std::wstring& id);
-    // Whether the element has an onclick handler.
-    bool HasHandler(const std::wstring& id) const;
-    // Fires a click on the element: the handler's answer, S_FALSE when the
-    // element has no handler or does not exist.
-    HRESULT Click(const std::wstring& id);
+    // What a browser's BindElementClick does: false when there is no such
+    // element. browserAlive turns false when the browser goes.
+    bool Bind(const std::wstring& id, std::function<void()> onClick, std::shared_ptr<bool> browserAlive) {
+        auto found = elements_.find(id);
+        if (found == elements_.end()) return false;
+        found->second = {std::move(onClick), std::move(browserAlive)};
+        return true;
+    }
 
-    // IUnknown: the test owns the object; references are not counted.
-    STDMETHODIMP QueryInterface(REFIID riid, void** object) override;
-    STDMETHODIMP_(ULONG) AddRef() override { return 1; }
-    STDMETHODIMP_(ULONG) Release() override { return 1; }
-    // IDispatch: "getElementById" (DISPID 1) only.
-    STDMETHODIMP GetTypeInfoCount(UINT* count) override;
-    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override;
-    STDMETHODIMP GetIDsOfNames(REFIID riid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
-    STDMETHODIMP Invoke(DISPID id, REFIID riid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
-                        EXCEPINFO* exception, UINT* argError) override;
+    bool HasHandler(const std::wstring& id) const {
+        auto found = elements_.find(id);
+        return found != elements_.end() && found->second.onClick;
+    }
 
-    class Element;
+    // A click on the element: true when a handler ran.
+    bool Click(const std::wstring& id) {
+        auto found = elements_.find(id);
+        if (found == elements_.end() || !found->second.onClick) return false;
+        if (!found->second.browserAlive || !*found->second.browserAlive) return false;
+        std::function<void()> run = found->second.onClick;  // the handler may end the page
+        run();
+        return true;
+    }
 
 private:
-    std::map<std::wstring, Element*> elements_;
+    struct Element {
+        std::function<void()> onClick;
+        std::shared_ptr<bool> browserAlive;
+    };
+    std::map<std::wstring, Element> elements_;
 };

@@ -7,6 +7,7 @@ FakeBrowserFactory* g_factory = nullptr;
 }
 
 FakePageBrowser::~FakePageBrowser() {
+    *alive = false;
     if (!g_factory) return;
     auto& list = g_factory->browsers;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -21,6 +22,7 @@ bool FakePageBrowser::Create(HWND parentWindow, const RECT& rectangle, IPageBrow
 
 void FakePageBrowser::Destroy() {
     destroyed = true;
+    *alive = false;
     events = nullptr;
 }
 
@@ -34,9 +36,8 @@ IDispatch* FakePageBrowser::GetScriptObject() {
     return script;
 }
 
-IDispatch* FakePageBrowser::GetDocument() {
-    if (document) document->AddRef();
-    return document;
+bool FakePageBrowser::BindElementClick(const std::wstring& id, std::function<void()> onClick) {
+    return document && !destroyed && document->Bind(id, std::move(onClick), alive);
 }
 
 bool FakePageBrowser::BeforeNavigate(const std::wstring& url, bool isTop) {
