@@ -24,9 +24,13 @@ void ReportError(const CppSQLite3Exception& error) {
 }
 
 // Rolls back a transaction that was not committed before the scope ends.
+// A writer takes the write lock at once ("begin immediate"); a reader's
+// transaction ("begin") holds one snapshot for all its statements.
 class TransactionGuard {
 public:
-    explicit TransactionGuard(CppSQLite3DB& db) : db_(db) { db_.ExecuteDml("begin immediate transaction;"); }
+    explicit TransactionGuard(CppSQLite3DB& db, const char* begin = "begin immediate transaction;") : db_(db) {
+        db_.ExecuteDml(begin);
+    }
     ~TransactionGuard() {
         if (open_) {
             try {
@@ -323,6 +327,21 @@ BOOL CMtDbDlTabHelper::ChangeStatus(const std::string& id, int fromStatus, int t
 BOOL CMtDbDlTabHelper::SetMtName(const std::string&, const std::string&) { return TRUE; }
 BOOL CMtDbDlTabHelper::SetThumb(const std::string&, const std::string&) { return TRUE; }
 
+void CMtDbDlTabHelper::ReadRows(CppSQLite3Query& query, CMtDlTabArray& records) {
+    const int columnCount = query.GetFieldCount();
+    std::vector<std::string> names;
+    for (int i = 0; i < columnCount; ++i) names.push_back(query.GetFieldName(i));
+    for (; !query.IsEof(); query.NextRow()) {
+        CMtDlTabStruct record;
+        for (int i = 0; i < columnCount; ++i) {
+            std::string value;
+            query.GetFieldValue(i, value);
+            StoreColumn(record, names[static_cast<size_t>(i)].c_str(), value);
+        }
+        records.push_back(record);
+    }
+}
+
 BOOL CMtDbDlTabHelper::QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind) {
     try {
         CppSQLite3DB db;
@@ -331,18 +350,7 @@ BOOL CMtDbDlTabHelper::QueryRecords(CMtDlTabArray& records, const std::string& s
         CppSQLite3Statement statement = db.CompileStatement(sql.c_str());
         if (bind) bind(statement);
         CppSQLite3Query query = statement.ExecuteQuery();
-        const int columnCount = query.GetFieldCount();
-        std::vector<std::string> names;
-        for (int i = 0; i < columnCount; ++i) names.push_back(query.GetFieldName(i));
-        for (; !query.IsEof(); query.NextRow()) {
-            CMtDlTabStruct record;
-            for (int i = 0; i < columnCount; ++i) {
-                std::string value;
-                query.GetFieldValue(i, value);
-                StoreColumn(record, names[static_cast<size_t>(i)].c_str(), value);
-            }
-            records.push_back(record);
-        }
+        ReadRows(query, records);
         query.Finalize();
         statement.Finalize();
         return TRUE;
@@ -403,17 +411,35 @@ BOOL CMtDbDlTabHelper::SelectOneById(const std::string& id, CMtDlTabStruct* row,
 }
 
 BOOL CMtDbDlTabHelper::RefreshRecords(CMtDlTabArray& records) {
-    BOOL allRead = TRUE;
-    for (CMtDlTabStruct& record : records) {
-        CMtDlTabArray found;
-        if (!QueryExactId(found, record.GetId())) {
-            allRead = FALSE;
-            continue;
+    if (records.empty()) return TRUE;
+    try {
+        // The whole batch in one pass: one connection, one read transaction
+        // and one statement reset between the ids. A store page lists
+        // thousands of ids, and a connection of its own per id costs
+        // milliseconds each.
+        CppSQLite3DB db;
+        OpenDb(db);
+        CreateTableIfMissing(db);
+        TransactionGuard snapshot(db, "begin transaction;");
+        CppSQLite3Statement select = db.CompileStatement(SelectWithParam(CMtDbDlSelectParam()).c_str());
+        for (CMtDlTabStruct& record : records) {
+            select.BindText(1, record.GetId().c_str());
+            CMtDlTabArray found;
+            CppSQLite3Query query = select.ExecuteQuery();
+            ReadRows(query, found);
+            query.Finalize();
+            select.Reset();
+            if (found.size() == 1) record = found[0];
+            else if (found.empty()) record.SetStatus(kMtStatusNotInstalled);
         }
-        if (found.size() == 1) record = found[0];
-        else if (found.empty()) record.SetStatus(kMtStatusNotInstalled);
+        select.Finalize();
+        snapshot.Commit();
+        return TRUE;
+    } catch (const CppSQLite3Exception& error) {
+        // The records from the one that failed on keep what they held.
+        ReportError(error);
+        return FALSE;
     }
-    return allRead;
 }
 
 int CMtDbDlTabHelper::CountByStatus(int status) {

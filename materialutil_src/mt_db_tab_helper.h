@@ -14,6 +14,7 @@
 #include "mt_dl_tab_struct.h"
 
 class CppSQLite3DB;
+class CppSQLite3Query;
 class CppSQLite3Statement;
 
 class CMtDbDlSelectParam {
@@ -80,7 +81,8 @@ public:
     // bound as its one parameter.
     std::string SelectWithParam(const CMtDbDlSelectParam& param) const;
     // Each record is replaced by its row, or set to status 1 when it has
-    // none. FALSE when a lookup failed (that record is left unchanged).
+    // none; the whole array in one pass over one connection. FALSE when a
+    // lookup failed: that record and the ones after it are left unchanged.
     BOOL RefreshRecords(CMtDlTabArray& records);
     int CountByStatus(int status);
 
@@ -89,11 +91,14 @@ public:
     // FALSE when any of the deletes failed; all are tried.
     BOOL DeleteRecords(const CMtDlTabArray& records);
 
+protected:
+    // Opens a connection to the file; every operation opens its own.
+    virtual void OpenDb(CppSQLite3DB& db);
+
 private:
     typedef std::function<void(CppSQLite3Statement&)> Binder;
 
     void DefineColumns();
-    void OpenDb(CppSQLite3DB& db);
     void CreateTableIfMissing(CppSQLite3DB& db);
     std::string SelectAllSql() const;
     BOOL QueryRecords(CMtDlTabArray& records, const std::string& sql, const Binder& bind);
@@ -106,6 +111,8 @@ private:
     BOOL SetTextColumn(const std::string& id, const char* column, const std::string& value,
                        void (CMtDlTabStruct::*setter)(const std::string&));
     void BindRecord(CppSQLite3Statement& statement, const CMtDlTabStruct& record) const;
+    // Appends one record per row of the query.
+    static void ReadRows(CppSQLite3Query& query, CMtDlTabArray& records);
 
     CDbFieldContainer columns_;
 };

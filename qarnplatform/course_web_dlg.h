@@ -15,6 +15,7 @@ public:
 
 protected:
     std::vector<PageMethod> GetPageMethods() override;
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };
 
 class CUCourseNagWwbDlg : public CUlNagWebDlg {

@@ -14,7 +14,8 @@
 constexpr int kDetailFrameWidth = 892;
 constexpr int kDetailFrameHeight = 568;
 
-// Content pages: their window text follows the document's title.
+// Content pages: their window text follows the document's title. The
+// tutorial's has the OK and Cancel click map, the material's none.
 class CMtDetailNagWebDlg : public CUlNagWebDlg {
 public:
     explicit CMtDetailNagWebDlg(HWND parent);
@@ -23,6 +24,9 @@ public:
 class CCrDetailNagWebDlg : public CUlNagWebDlg {
 public:
     explicit CCrDetailNagWebDlg(HWND parent);
+
+protected:
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };
 
 // The containers. alwaysSendTitle: the tutorial container sends an empty

@@ -18,6 +18,7 @@
 #include "mt_name_rules.h"
 #include "mt_removal.h"
 #include "mt_soft_helper.h"
+#include "mtstateinfodlg.h"
 #include "page_messages.h"
 #include "page_request_registry.h"
 #include "page_resource.h"
@@ -175,6 +176,16 @@ std::string CMaterialNagWebDlg::FormatIdsStatus(const CMtDlTabArray& rows) {
 
 void CMaterialNagWebDlg::responseListIds(const std::string& ids) {
     listedIds_ = ids;
+    StartStatusQuery();
+}
+
+void CMaterialNagWebDlg::endLoadPage() {
+    // The same query, on a worker too: thousands of listed ids take the
+    // database a while, and the window's thread must not wait for it.
+    StartStatusQuery();
+}
+
+void CMaterialNagWebDlg::StartStatusQuery() {
     if (!m_hWnd || closing_) return;
     queries_->DropFinished();
     auto* job = new QueryJob{listedIds_, m_hWnd, queries_->stop};
@@ -184,11 +195,6 @@ void CMaterialNagWebDlg::responseListIds(const std::string& ids) {
         return;
     }
     queries_->running.push_back(thread);
-}
-
-void CMaterialNagWebDlg::endLoadPage() {
-    CMtDlTabArray rows = QueryIdsStatus(listedIds_);
-    OnIdsStatusReady(&rows);
 }
 
 BOOL CMaterialNagWebDlg::WaitForQueries(DWORD timeoutMs) {
@@ -475,6 +481,12 @@ LRESULT CMaterialNagWebDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
 
 CUMaterialWebDlg::CUMaterialWebDlg(HWND parent) : CUlWebCtDlg(IDD_MATERIAL_WEB_CONTAINER, parent) {}
 
+CUMaterialWebDlg::~CUMaterialWebDlg() {
+    // Through this class's WM_DESTROY, so that the strip leaves the
+    // managers' lists before the page and its managers go.
+    if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
+}
+
 CMaterialNagWebDlg* CUMaterialWebDlg::GetMaterialPage() const {
     return dynamic_cast<CMaterialNagWebDlg*>(GetContentPage());
 }
@@ -485,14 +497,53 @@ void CUMaterialWebDlg::SetManagersForPage(std::unique_ptr<IMaterialDownloads> do
     installs_ = std::move(installs);
 }
 
+void CUMaterialWebDlg::CreateStateDialog() {
+    if (stateDlg_) return;
+    std::unique_ptr<CMtStateInfoDlg> strip(new CMtStateInfoDlg(m_hWnd));
+    if (!strip->Create()) return;
+    RECT own = strip->GetWindowRect();
+    stateHeight_ = own.bottom - own.top;
+    strip->ShowWindow(SW_SHOW);
+    stateDlg_ = std::move(strip);
+}
+
+void CUMaterialWebDlg::DestroyStateDialog() {
+    if (!stateDlg_) return;
+    if (CMaterialNagWebDlg* page = GetMaterialPage()) {
+        if (page->GetInetManager()) page->GetInetManager()->RemoveNotifyWindow(stateDlg_->m_hWnd);
+        if (page->GetSetupManager()) page->GetSetupManager()->RemoveNotifyWindow(stateDlg_->m_hWnd);
+    }
+    if (stateDlg_->m_hWnd && ::IsWindow(stateDlg_->m_hWnd)) ::DestroyWindow(stateDlg_->m_hWnd);
+    stateDlg_.reset();
+    stateHeight_ = 0;
+}
+
+RECT CUMaterialWebDlg::GetPageArea(int width, int height) const {
+    // The pages end where the strip begins: nothing of them lies under it.
+    return {0, 0, width, height > stateHeight_ ? height - stateHeight_ : 0};
+}
+
+void CUMaterialWebDlg::PlaceStateDialog(int width, int height) {
+    if (!stateDlg_ || !stateDlg_->m_hWnd) return;
+    int top = height > stateHeight_ ? height - stateHeight_ : 0;
+    stateDlg_->MoveWindow(0, top, width, stateHeight_, TRUE);
+}
+
 void CUMaterialWebDlg::CreateContentPage() {
     if (GetContentPage()) return;
+    CreateStateDialog();
     std::unique_ptr<CMaterialNagWebDlg> page(new CMaterialNagWebDlg(m_hWnd, std::move(downloads_), std::move(installs_)));
     page->SetOwnerWnd(GetOwnerWnd());
     page->SetPageUrl(CInterface::GetConfigValue("MATERIAL", "MATERIAL"));
     CMaterialNagWebDlg* created = page.get();
     AdoptContentPage(std::move(page));
-    if (GetContentPage() == created) g_materialPageWnd = created->m_hWnd;
+    if (GetContentPage() != created) return;
+    g_materialPageWnd = created->m_hWnd;
+    // The strip hears every task event of both managers.
+    if (stateDlg_) {
+        if (created->GetInetManager()) created->GetInetManager()->AddNotifyWindow(stateDlg_->m_hWnd);
+        if (created->GetSetupManager()) created->GetSetupManager()->AddNotifyWindow(stateDlg_->m_hWnd);
+    }
 }
 
 void CUMaterialWebDlg::CreateErrorPage() {
@@ -505,6 +556,27 @@ void CUMaterialWebDlg::CreateProcessPage() {
 
 BOOL CUMaterialWebDlg::OnInitDialog() {
     CUlWebCtDlg::OnInitDialog();
+    // The error and loading pages were made before the strip took its part.
+    RECT client = GetClientRect();
+    PlacePages(client.right, client.bottom);
+    PlaceStateDialog(client.right, client.bottom);
     EnsureFolderExists(GetMtMainFolder());
     return TRUE;
+}
+
+LRESULT CUMaterialWebDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SIZE: {
+        LRESULT result = CUlWebCtDlg::WindowProc(message, wParam, lParam);
+        PlaceStateDialog(LOWORD(lParam), HIWORD(lParam));
+        return result;
+    }
+    case WM_DESTROY:
+        // Off the managers' lists while the page and its managers still live.
+        DestroyStateDialog();
+        break;
+    default:
+        break;
+    }
+    return CUlWebCtDlg::WindowProc(message, wParam, lParam);
 }

@@ -6,6 +6,10 @@
 // managers, keeps the Download table's Status in step with their events, and
 // asks the main window to take points and count downloads.
 //
+// Status queries ("responseListIds", "endLoadPage") read the database on a
+// worker of their own, never on the window's thread: a page may list
+// thousands of ids.
+//
 // Every material id from the page, the download list or the managers must be
 // a valid id (IsValidMaterialId) before it reaches a lookup, a row, a path or
 // a download; the page is answered status 1 for any other.
@@ -20,6 +24,7 @@
 #include "ul_web_ct_dlg.h"
 #include "ul_web_pages.h"
 
+class CMtStateInfoDlg;
 struct tagDownloadRowRecord;
 
 // The store's error page: the common error page with "testErr" (nothing).
@@ -29,6 +34,7 @@ public:
 
 protected:
     std::vector<PageMethod> GetPageMethods() override;
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };
 
 class CMaterialNagWebDlg : public CUlNagWebDlg {
@@ -71,6 +77,7 @@ public:
 
 protected:
     std::vector<PageMethod> GetPageMethods() override;
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
@@ -82,6 +89,9 @@ private:
     void OnDownloadAgain(const tagDownloadRowRecord& record);
     void OnUninstall(const tagDownloadRowRecord& record);
 
+    // The status query of the listed ids on a worker of its own; its answer
+    // comes back as WM_MATERIAL_IDS_STATUS_READY.
+    void StartStatusQuery();
     void ResetInterruptedStatuses();
     void PushStatus(const std::string& id, int status);
     void UpdateStatus(const std::string& id, int status);
@@ -104,11 +114,17 @@ private:
 };
 
 // The store's container: the content page above, the store's error page
-// and the loading page.
+// and the loading page, and below them, along the container's bottom, the
+// install state strip (CMtStateInfoDlg). The strip is made with the content
+// page, hears both of its managers' task events and lives as long as the
+// container; the pages take the rest of the container.
 class CUMaterialWebDlg : public CUlWebCtDlg {
 public:
     explicit CUMaterialWebDlg(HWND parent = nullptr);
+    ~CUMaterialWebDlg() override;
     CMaterialNagWebDlg* GetMaterialPage() const;
+    // Null until the content page is made, or when the strip could not be.
+    CMtStateInfoDlg* GetStateDialog() const { return stateDlg_.get(); }
 
     // The managers the next content page gets (tests); null: the program's.
     void SetManagersForPage(std::unique_ptr<IMaterialDownloads> downloads, std::unique_ptr<IMaterialInstalls> installs);
@@ -117,11 +133,21 @@ protected:
     void CreateContentPage() override;
     void CreateErrorPage() override;
     void CreateProcessPage() override;
+    RECT GetPageArea(int width, int height) const override;
     BOOL OnInitDialog() override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The strip: a shown child of the container from template 286.
+    void CreateStateDialog();
+    // Takes the strip off the managers' lists and destroys it.
+    void DestroyStateDialog();
+    void PlaceStateDialog(int width, int height);
+
     std::unique_ptr<IMaterialDownloads> downloads_;
     std::unique_ptr<IMaterialInstalls> installs_;
+    std::unique_ptr<CMtStateInfoDlg> stateDlg_;
+    int stateHeight_ = 0;
 };
 
 // The store's content page window, where the download list sends its row

@@ -4,7 +4,6 @@
 #include "mt_db_tab_helper.h"
 #include "mtstate_resource.h"
 #include "skin_button.h"
-#include "window/memory_dc.h"
 
 namespace {
 
@@ -141,7 +140,14 @@ BOOL CMtStateInfoDlg::OnCommand(UINT id, UINT code, HWND control) {
 void CMtStateInfoDlg::Paint(HDC dc) {
     RECT client = GetClientRect();
     if (background_) {
-        DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
+        // The strip spans the store's width: its background, shaded from top
+        // to bottom, stretches along it.
+        HDC source = ::CreateCompatibleDC(dc);
+        HGDIOBJ previous = ::SelectObject(source, background_);
+        ::StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
+                     SRCCOPY);
+        ::SelectObject(source, previous);
+        ::DeleteDC(source);
     } else {
         ::FillRect(dc, &client, ::GetSysColorBrush(COLOR_BTNFACE));
     }

@@ -16,8 +16,13 @@
 #define IDB_PAGE_REFRESH_HOVER 289
 // The skin whose edges the bordered frame paints.
 #define IDB_BORDER_FRAME_SKIN 279
-// Close button of the bordered frame: IDB_CLOSE_HOVER 134 and
-// IDB_CLOSE_NORMAL 251 of resource.h.
+// Close button of the frames: IDB_CLOSE_HOVER 134 and IDB_CLOSE_NORMAL 251
+// of resource.h. The borderless frame's maximise button, while the frame
+// is not maximised and while it is.
+#define IDB_FRAME_MAX_HOVER 388
+#define IDB_FRAME_MAX_NORMAL 387
+#define IDB_FRAME_RESTORE_HOVER 386
+#define IDB_FRAME_RESTORE_NORMAL 385
 
 // Dialog templates: pages (child, 316 x 183 dialog units, hidden).
 #define IDD_MATERIAL_NAG_PAGE 255
@@ -40,5 +45,7 @@
 
 // Controls the frames and plain pages create.
 #define IDC_BORDER_CLOSE 1061
+#define IDC_BORDER_MAXIMIZE 1062
+#define IDC_BORDER_THIRD 1063
 #define IDC_BORDER_TITLE 1064
 #define IDC_PAGE_REFRESH 1065

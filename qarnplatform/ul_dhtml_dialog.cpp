@@ -44,6 +44,19 @@ HRESULT CUlDHtmlDialog::CallPageFunction(IDispatch* script, const std::string& n
 
 std::vector<CUlDHtmlDialog::PageMethod> CUlDHtmlDialog::GetPageMethods() { return {}; }
 
+std::vector<CUlDHtmlDialog::ClickEntry> CUlDHtmlDialog::GetClickMap() { return OkCancelClickMap(); }
+
+std::vector<CUlDHtmlDialog::ClickEntry> CUlDHtmlDialog::OkCancelClickMap() {
+    return {{"ButtonOK", [this] { OnOK(); }}, {"ButtonCancel", [this] { OnCancel(); }}};
+}
+
+void CUlDHtmlDialog::ConnectClickMap() {
+    if (!browser_) return;
+    // An element the document lacks is left out. The handlers run only while
+    // the browser lives, and the page releases it before it goes.
+    for (const ClickEntry& entry : GetClickMap()) browser_->BindElementClick(AnsiToWide(entry.elementId), entry.run);
+}
+
 IDispatch* CUlDHtmlDialog::GetExternal() {
     if (!external_) {
         std::vector<ScriptMethod> methods;
@@ -98,6 +111,7 @@ void CUlDHtmlDialog::OnNavigateComplete(const std::wstring&, bool isTop) {
 
 void CUlDHtmlDialog::OnDocumentComplete(const std::wstring&, bool isTop) {
     if (!isTop) return;
+    ConnectClickMap();
     // The title is often known only once the document is complete.
     if (useHtmlTitle_ && browser_) SetWindowText(WideToAnsi(browser_->GetDocumentTitle()));
     NotifyParent(kPageDocumentComplete);
@@ -133,7 +147,13 @@ LRESULT CUlDHtmlDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SIZE: {
         LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-        if (browser_) browser_->Move(GetClientRect());
+        if (browser_) {
+            browser_->Move(GetClientRect());
+        } else {
+            // The plain page is laid out on the whole client area: all of
+            // it is painted again, not only what the new size uncovers.
+            Invalidate(FALSE);
+        }
         return result;
     }
     case WM_ERASEBKGND:

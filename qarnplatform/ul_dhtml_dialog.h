@@ -7,6 +7,12 @@
 // document (page_address.h); a top-level navigation anywhere else is
 // cancelled before it starts.
 //
+// Each class has its own HTML click map (GetClickMap; not inherited): when
+// a top-level document is complete, the browser ties the map's elements to
+// the page's click handlers, for as long as the browser lives. The base's
+// map sends "ButtonOK" to OnOK and "ButtonCancel" to OnCancel, the buttons
+// of the placeholder pages.
+//
 // Without a browser (none can be made on a machine without an HTML engine)
 // the page paints a plain rendering of its own (PaintPlainPage); its events
 // then come from nowhere and the container shows what it last chose.
@@ -62,6 +68,13 @@ public:
     // window.external of the page, with a reference for the caller.
     IDispatch* GetExternal() override;
 
+    // One entry of a click map: a click on the element with the id runs
+    // the function.
+    struct ClickEntry {
+        std::string elementId;
+        std::function<void()> run;
+    };
+
     // IPageBrowserEvents
     void OnBeforeNavigate(const std::wstring& url, bool isTop, bool* cancel) override;
     void OnNavigateComplete(const std::wstring& url, bool isTop) override;
@@ -79,6 +92,12 @@ protected:
 
     // The page's script methods; each class returns its own table.
     virtual std::vector<PageMethod> GetPageMethods();
+    // The page's click map. A class without a map of its own returns an
+    // empty one rather than its base's.
+    virtual std::vector<ClickEntry> GetClickMap();
+    // "ButtonOK" to OnOK and "ButtonCancel" to OnCancel, for the classes
+    // that carry that map.
+    std::vector<ClickEntry> OkCancelClickMap();
 
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -87,6 +106,8 @@ protected:
 
 private:
     void ReleaseBrowser();
+    // The click map onto the document now shown.
+    void ConnectClickMap();
 
     UINT htmlResourceId_;
     std::string pageUrl_;

@@ -56,6 +56,8 @@ void CUlWebCtDlg::OnContentNavigated() {
     // The detail containers show the page's title; the others do nothing.
 }
 
+RECT CUlWebCtDlg::GetPageArea(int width, int height) const { return {0, 0, width, height}; }
+
 void CUlWebCtDlg::AdoptContentPage(std::unique_ptr<CUlNagWebDlg> page) { Adopt(&content_, std::move(page)); }
 void CUlWebCtDlg::AdoptErrorPage(std::unique_ptr<CUlDHtmlDialog> page) { Adopt(&error_, std::move(page)); }
 void CUlWebCtDlg::AdoptProcessPage(std::unique_ptr<CUlDHtmlDialog> page) { Adopt(&loading_, std::move(page)); }
@@ -64,8 +66,17 @@ void CUlWebCtDlg::Adopt(CUlWebDlgMgr::Slot* slot, std::unique_ptr<CUlDHtmlDialog
     if (*slot || !page) return;
     if (!page->Create()) return;
     RECT client = GetClientRect();
-    page->MoveWindow(0, 0, client.right, client.bottom, TRUE);
+    RECT area = GetPageArea(client.right, client.bottom);
+    page->MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
     *slot = std::move(page);
+}
+
+void CUlWebCtDlg::PlacePages(int width, int height) {
+    RECT area = GetPageArea(width, height);
+    for (CUlWebDlgMgr::Slot* slot : {&error_, &loading_, &content_}) {
+        if (*slot && (*slot)->m_hWnd)
+            (*slot)->MoveWindow(area.left, area.top, area.right - area.left, area.bottom - area.top, TRUE);
+    }
 }
 
 void CUlWebCtDlg::DestroyPage(CUlWebDlgMgr::Slot* slot) {
@@ -136,10 +147,7 @@ LRESULT CUlWebCtDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         break;
     case WM_SIZE: {
         LRESULT result = CDialog::WindowProc(message, wParam, lParam);
-        int width = LOWORD(lParam), height = HIWORD(lParam);
-        for (CUlWebDlgMgr::Slot* slot : {&error_, &loading_, &content_}) {
-            if (*slot && (*slot)->m_hWnd) (*slot)->MoveWindow(0, 0, width, height, TRUE);
-        }
+        PlacePages(LOWORD(lParam), HIWORD(lParam));
         return result;
     }
     case WM_DESTROY: {

@@ -61,10 +61,16 @@ protected:
     // The content page's top-level navigation completed, and again when its
     // document is complete.
     virtual void OnContentNavigated();
+    // Where the three pages lie in a client area of that size: all of it,
+    // unless the container keeps a part for a window of its own.
+    virtual RECT GetPageArea(int width, int height) const;
 
     // Creates the page's window as a hidden child filling the container
     // and keeps it in its slot. Nothing when the slot is taken already.
     void AdoptContentPage(std::unique_ptr<CUlNagWebDlg> page);
+    // Moves each page that exists to the page area of a client area of that
+    // size.
+    void PlacePages(int width, int height);
     void AdoptErrorPage(std::unique_ptr<CUlDHtmlDialog> page);
     void AdoptProcessPage(std::unique_ptr<CUlDHtmlDialog> page);
 

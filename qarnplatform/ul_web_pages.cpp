@@ -53,6 +53,10 @@ void CUlNagWebDlg::StopLoading() {
     if (GetBrowser()) GetBrowser()->Stop();
 }
 
+std::vector<CUlDHtmlDialog::ClickEntry> CUlNagWebDlg::GetClickMap() { return {}; }
+std::vector<CUlDHtmlDialog::ClickEntry> CUlErrWebDlg::GetClickMap() { return {}; }
+std::vector<CUlDHtmlDialog::ClickEntry> CUlProcessWebDlg::GetClickMap() { return {}; }
+
 CUlErrWebDlg::CUlErrWebDlg(UINT templateId, UINT htmlResourceId, HWND parent)
     : CUlDHtmlDialog(templateId, htmlResourceId, parent) {
     SetNotifyMessage(WM_ERROR_PAGE_EVENT);

@@ -13,6 +13,9 @@ public:
     // start is reported as failed.
     void NavigateToUrl();
     void StopLoading();
+
+protected:
+    std::vector<ClickEntry> GetClickMap() override;  // empty
 };
 
 // An error page: its refresh link ("DoRefresh") asks the container to load
@@ -25,6 +28,7 @@ public:
 
 protected:
     std::vector<PageMethod> GetPageMethods() override;
+    std::vector<ClickEntry> GetClickMap() override;  // empty
     BOOL OnInitDialog() override;
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -41,22 +45,33 @@ public:
     CUlProcessWebDlg(UINT templateId, UINT htmlResourceId, HWND parent);
 
 protected:
+    std::vector<ClickEntry> GetClickMap() override;  // empty
     void PaintPlainPage(HDC dc, const RECT& client) override;
 };
 
 // The default error and loading pages of a container, and the loading page
-// of the store and tutorial containers.
+// of the store and tutorial containers; each with the OK and Cancel click
+// map.
 class CCommonErrWebDlg : public CUlErrWebDlg {
 public:
     explicit CCommonErrWebDlg(HWND parent);
+
+protected:
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };
 
 class CCommonProcessWebDlg : public CUlProcessWebDlg {
 public:
     explicit CCommonProcessWebDlg(HWND parent);
+
+protected:
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };
 
 class CWebProgress : public CUlProcessWebDlg {
 public:
     explicit CWebProgress(HWND parent);
+
+protected:
+    std::vector<ClickEntry> GetClickMap() override { return OkCancelClickMap(); }
 };

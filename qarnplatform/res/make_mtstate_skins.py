@@ -17,9 +17,10 @@ BUTTON_WIDTH, BUTTON_HEIGHT = 92, 28
 
 
 def strip_background(m, out):
+    # The strip lies along the bottom of the store, below its page: the line
+    # at its top parts the two.
     args = ["-size", "%dx%d" % (STRIP_WIDTH, STRIP_HEIGHT), "gradient:rgb(252,253,255)-rgb(230,238,247)",
-            "-fill", "none", "-stroke", EDGE, "-draw", "line 0,%d %d,%d" % (STRIP_HEIGHT - 1, STRIP_WIDTH - 1,
-                                                                            STRIP_HEIGHT - 1),
+            "-fill", "none", "-stroke", EDGE, "-draw", "line 0,0 %d,0" % (STRIP_WIDTH - 1),
             "-stroke", "none"]
     m.run(args, out)
 

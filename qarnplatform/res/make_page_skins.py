@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the pictures of the embedded pages and the bordered frame, and
-writes the GB2312 placeholder pages, into the skins folder.
+"""Draws the pictures of the embedded pages and the page frames, and writes
+the GB2312 placeholder pages, into the skins folder.
 
 usage: make_page_skins.py OUTPUT_FOLDER [CONVERT_PROGRAM]
 """
@@ -60,6 +60,24 @@ def refresh_button(m, out, hover):
     m.run(args, out)
 
 
+def band_button(m, out, glyph, hover):
+    """27 x 18, the borderless frame's maximise button: a window (one
+    square) to maximise, two overlapping windows to restore. Light grey is
+    transparent, so the band shows through; hovering lights the button."""
+    args = ["-size", "27x18", "xc:" + make_skins.KEY]
+    if hover:
+        args += ["-fill", "rgb(96,176,246)", "-draw", "roundrectangle 0,0 26,17 3,3"]
+    args += ["-fill", "none", "-stroke", "white", "-strokewidth", "1"]
+    if glyph == "max":
+        args += ["-draw", "rectangle 8,4 18,13", "-draw", "line 8,5 18,5"]
+    else:
+        # The window behind shows only where the front one leaves it.
+        args += ["-draw", "polyline 11,6 11,3 19,3 19,10 16,10", "-draw", "line 12,4 19,4",
+                 "-draw", "rectangle 7,7 15,14", "-draw", "line 7,8 15,8"]
+    args += ["-stroke", "none"]
+    m.run(args, out)
+
+
 def error_picture(path):
     """160 x 120: a broken page with a warning mark, on transparency."""
     def pixel(x, y):
@@ -94,6 +112,10 @@ def draw(m, path):
     border_skin(m, path("border_skin.bmp"))
     refresh_button(m, path("page_refresh.bmp"), hover=False)
     refresh_button(m, path("page_refresh_hover.bmp"), hover=True)
+    band_button(m, path("frame_max_normal.bmp"), "max", hover=False)
+    band_button(m, path("frame_max_hover.bmp"), "max", hover=True)
+    band_button(m, path("frame_restore_normal.bmp"), "restore", hover=False)
+    band_button(m, path("frame_restore_hover.bmp"), "restore", hover=True)
     error_picture(path("page_error.png"))
     loading_gif(m, path("page_loading.gif"))
     for name, body in (("material_page.html", "CMaterialNagWebDlg"),

@@ -165,6 +165,65 @@ TEST_F(MaterialDatabase, RefreshReplacesStoredRowsAndMarksMissingOnesNotInstalle
     EXPECT_EQ(1, rows[1].GetStatus());
 }
 
+// Counts the connections the helper opens.
+class CountingHelper : public CMtDbDlTabHelper {
+public:
+    int opens = 0;
+
+protected:
+    void OpenDb(CppSQLite3DB& db) override {
+        ++opens;
+        CMtDbDlTabHelper::OpenDb(db);
+    }
+};
+
+// A store page lists thousands of ids: they are read over one connection,
+// and each answer is what a lookup of that id alone gives.
+TEST_F(MaterialDatabase, RefreshOfManyIdsIsOnePassWithThePerIdAnswers) {
+    CMtDlTabArray stored;
+    for (int i = 0; i < 40; ++i) {
+        char id[17];
+        wsprintfA(id, "53301003%06d01", i);
+        CMtDlTabStruct row = Row(id, "53301003", "名字" + std::to_string(i), i % 9);
+        row.SetGuid("g" + std::to_string(i));
+        stored.push_back(row);
+    }
+    ASSERT_TRUE(helper.WriteRecords(stored));
+
+    // Stored ids (each twice), ids without a row, a prefix of a stored id,
+    // and texts that are no material id at all.
+    CMtDlTabArray batch;
+    for (int round = 0; round < 5; ++round) {
+        for (const CMtDlTabStruct& row : stored) batch.push_back(Row(row.GetId(), "", "stale", 3));
+        for (int i = 0; i < 40; ++i)
+            batch.push_back(Row("43301201" + std::to_string(900000 + i) + "01", "", "absent", 4));
+    }
+    for (const char* odd : {"", "53301003", "..\\x", "a'b", "%", "素材"}) batch.push_back(Row(odd, "", "odd", 2));
+
+    CMtDlTabArray expected = batch;
+    for (CMtDlTabStruct& record : expected) {
+        CMtDlTabStruct row;
+        if (helper.SelectOneById(record.GetId(), &row)) record = row;
+        else record.SetStatus(1);
+    }
+
+    CountingHelper counting;
+    ASSERT_TRUE(counting.RefreshRecords(batch));
+    EXPECT_EQ(1, counting.opens);
+    ASSERT_EQ(expected.size(), batch.size());
+    for (size_t i = 0; i < batch.size(); ++i) {
+        EXPECT_EQ(expected[i].GetId(), batch[i].GetId()) << i;
+        EXPECT_EQ(expected[i].GetStatus(), batch[i].GetStatus()) << batch[i].GetId();
+        EXPECT_EQ(expected[i].GetName(), batch[i].GetName()) << batch[i].GetId();
+        EXPECT_EQ(expected[i].GetGuid(), batch[i].GetGuid()) << batch[i].GetId();
+        EXPECT_EQ(expected[i].GetType(), batch[i].GetType()) << batch[i].GetId();
+    }
+    EXPECT_EQ(8, batch[8].GetStatus());
+    EXPECT_EQ("名字8", batch[8].GetName());
+    EXPECT_EQ(1, batch[40].GetStatus());
+    EXPECT_EQ("absent", batch[40].GetName());
+}
+
 TEST_F(MaterialDatabase, DeleteRemovesOnlyTheExactId) {
     ASSERT_TRUE(helper.WriteRecords({Row(kPenrikId, "53301003", "a", 5), Row(kSabloId, "43301201", "b", 5)}));
     EXPECT_TRUE(helper.DeleteById("5330100312345601' or '1'='1"));

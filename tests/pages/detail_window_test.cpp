@@ -14,6 +14,10 @@
 
 namespace {
 
+using page_test::ExpectRect;
+using page_test::InParent;
+using page_test::Text;
+
 using Step = std::function<void(CUlBorderDlg* frame)>;
 
 std::vector<Step> g_steps;
@@ -46,26 +50,6 @@ INT_PTR ShowWithSteps(CUlBorderDlg* frame, std::vector<Step> steps) {
     INT_PTR result = frame->DoModal();
     ::KillTimer(nullptr, timer);
     return result;
-}
-
-RECT InParent(HWND window) {
-    RECT rect = {};
-    ::GetWindowRect(window, &rect);
-    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
-    return rect;
-}
-
-void ExpectRect(const RECT& rect, int left, int top, int right, int bottom) {
-    EXPECT_EQ(left, rect.left);
-    EXPECT_EQ(top, rect.top);
-    EXPECT_EQ(right, rect.right);
-    EXPECT_EQ(bottom, rect.bottom);
-}
-
-std::string Text(HWND window) {
-    char text[256] = {};
-    ::GetWindowTextA(window, text, sizeof(text));
-    return text;
 }
 
 void ClickClose(CUlBorderDlg* frame) {

@@ -7,6 +7,7 @@ FakeBrowserFactory* g_factory = nullptr;
 }
 
 FakePageBrowser::~FakePageBrowser() {
+    *alive = false;
     if (!g_factory) return;
     auto& list = g_factory->browsers;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -21,6 +22,7 @@ bool FakePageBrowser::Create(HWND parentWindow, const RECT& rectangle, IPageBrow
 
 void FakePageBrowser::Destroy() {
     destroyed = true;
+    *alive = false;
     events = nullptr;
 }
 
@@ -32,6 +34,10 @@ bool FakePageBrowser::Navigate(const std::wstring& url) {
 IDispatch* FakePageBrowser::GetScriptObject() {
     if (script) script->AddRef();
     return script;
+}
+
+bool FakePageBrowser::BindElementClick(const std::wstring& id, std::function<void()> onClick) {
+    return document && !destroyed && document->Bind(id, std::move(onClick), alive);
 }
 
 bool FakePageBrowser::BeforeNavigate(const std::wstring& url, bool isTop) {

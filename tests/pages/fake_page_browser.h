@@ -2,9 +2,11 @@
 // test raise the browser's events as a real one would.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "fake_html_document.h"
 #include "web/page_browser.h"
 
 class FakePageBrowser : public IPageBrowser {
@@ -18,6 +20,8 @@ public:
     std::wstring GetTopDocumentUrl() const override { return topUrl; }
     std::wstring GetDocumentTitle() const override { return title; }
     IDispatch* GetScriptObject() override;
+    // Ties the click to the element of the document set below.
+    bool BindElementClick(const std::wstring& id, std::function<void()> onClick) override;
     bool TranslateKey(MSG*) override { return false; }
     HWND GetWindow() const override { return nullptr; }
 
@@ -36,7 +40,9 @@ public:
     bool destroyed = false;
     std::wstring topUrl;
     std::wstring title;
-    IDispatch* script = nullptr;  // not owned
+    IDispatch* script = nullptr;          // not owned
+    FakeHtmlDocument* document = nullptr;  // not owned
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);  // false once destroyed
 };
 
 // Installs itself as the page browser factory for its lifetime and keeps

@@ -10,6 +10,7 @@
 #include "page_resource.h"
 #include "page_test_support.h"
 #include "ul_web_ct_dlg.h"
+#include "ul_web_pages.h"
 #include "web/script_dispatch.h"
 
 namespace {
@@ -175,12 +176,36 @@ TEST_F(PageContainerTest, KeysStayInThePage) {
     EXPECT_TRUE(container_->m_hWnd && ::IsWindow(container_->m_hWnd));
 }
 
+// Until every slot holds a page with its window, ShowPage leaves each page
+// shown or hidden as it was.
 TEST(PageSwitcher, NothingBeforeAllThreePagesExist) {
+    FakeBrowserFactory browsers;
+    page_test::ParentWindow parent;
+    CUlWebDlgMgr::Slot content(new CCommonProcessWebDlg(parent.hwnd()));
+    CUlWebDlgMgr::Slot error(new CCommonErrWebDlg(parent.hwnd()));
+    CUlWebDlgMgr::Slot loading(new CWebProgress(parent.hwnd()));
+    CUlWebDlgMgr::Slot missing;
+    ASSERT_TRUE(content->Create());
+    ASSERT_TRUE(error->Create());
+    content->ShowWindow(SW_SHOW);
+    auto unchanged = [&] { return content->IsWindowVisible() && !error->IsWindowVisible(); };
+
     CUlWebDlgMgr switcher;
+    switcher.ShowPage(kShowErrorPage);  // no slots handed over
+    EXPECT_TRUE(unchanged());
+    switcher.SetPages(&content, &error, &missing);  // an empty slot
     switcher.ShowPage(kShowErrorPage);
-    CUlWebDlgMgr::Slot content, error, loading;
-    switcher.SetPages(&content, &error, &loading);
-    switcher.ShowPage(kShowContentPage);  // empty slots: nothing, no crash
+    EXPECT_TRUE(unchanged());
+    switcher.SetPages(&content, &error, &loading);  // a page without its window
+    switcher.ShowPage(kShowErrorPage);
+    switcher.ShowPage(kShowLoadingPage);
+    EXPECT_TRUE(unchanged());
+
+    // The same call switches once all three exist.
+    ASSERT_TRUE(loading->Create());
+    switcher.ShowPage(kShowErrorPage);
+    EXPECT_FALSE(content->IsWindowVisible());
+    EXPECT_TRUE(error->IsWindowVisible());
 }
 
 TEST(PageAddress, OnlyThePlatformsHostsAndTheProgramsResources) {

@@ -77,7 +77,8 @@ std::vector<FakeMainWindow::Message> FakeMainWindow::Of(UINT message) const {
 
 LRESULT CALLBACK FakeMainWindow::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     FakeMainWindow* self = g_mainWindow;
-    if (!self || (message != WM_PAY_POINTS_REQUEST && message != WM_USAGE_COUNT && message != WM_INSTALL_NOTICE))
+    if (!self || (message != WM_PAY_POINTS_REQUEST && message != WM_USAGE_COUNT && message != WM_INSTALL_NOTICE &&
+                  message != WM_SHOW_DOWNLOAD_LIST))
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
     Message record{message, wParam, "", "", 0, ""};
     if (message == WM_PAY_POINTS_REQUEST && lParam) {
@@ -112,6 +113,15 @@ bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs) {
 
 void PumpFor(unsigned ms) { testing_support::PumpFor(ms); }
 
+void PumpQueued() {
+    // Bounded: a window that never validates would be given WM_PAINT again.
+    MSG msg;
+    for (int i = 0; i < 10000 && ::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        ::TranslateMessage(&msg);
+        ::DispatchMessageA(&msg);
+    }
+}
+
 BoxRecorder::BoxRecorder() {
     SetMessageBoxAnswerer([this](const std::string& text, int) {
         texts.push_back(text);
@@ -120,6 +130,26 @@ BoxRecorder::BoxRecorder() {
 }
 
 BoxRecorder::~BoxRecorder() { SetMessageBoxAnswerer(nullptr); }
+
+RECT InParent(HWND window) {
+    RECT rect = {};
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, ::GetParent(window), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void ExpectRect(const RECT& rect, int left, int top, int right, int bottom) {
+    EXPECT_EQ(left, rect.left);
+    EXPECT_EQ(top, rect.top);
+    EXPECT_EQ(right, rect.right);
+    EXPECT_EQ(bottom, rect.bottom);
+}
+
+std::string Text(HWND window) {
+    char text[256] = {};
+    ::GetWindowTextA(window, text, sizeof(text));
+    return text;
+}
 
 std::string PageScript() { return testing_support::ReadWholeFile(KESTRIN_PAGE_SCRIPT); }
 

@@ -20,8 +20,8 @@ constexpr char kServiceHost[] = "client.tovemar.test:8081";
 void UseTestHosts();
 std::wstring ServiceUrl(const std::wstring& path);  // "http://client.tovemar.test:8081" + path
 
-// Records the pay and count requests and the notices sent to it; answers
-// with the values set.
+// Records the pay and count requests, the notices and the requests for the
+// download list sent to it; answers with the values set.
 class FakeMainWindow {
 public:
     FakeMainWindow();
@@ -61,6 +61,9 @@ private:
 // the outcome of done().
 bool PumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 3000);
 void PumpFor(unsigned ms);
+// Dispatches the messages queued by now (posted ones among them), whatever
+// the time; for checking what a call posted.
+void PumpQueued();
 
 // Answers every message box with OK and keeps its text.
 class BoxRecorder {
@@ -69,6 +72,12 @@ public:
     ~BoxRecorder();
     std::vector<std::string> texts;
 };
+
+// A window's rectangle in its parent's client coordinates, the four sides
+// of a rectangle checked at once, and a window's text.
+RECT InParent(HWND window);
+void ExpectRect(const RECT& rect, int left, int top, int right, int bottom);
+std::string Text(HWND window);
 
 // The stand-in's page script, read from the source tree.
 std::string PageScript();

@@ -163,9 +163,10 @@ TEST(PageHost, ContainerWithTheProgramsBrowserShowsTheErrorPageForADeadAddress) 
     container.ShowWindow(SW_SHOW);
     IPageBrowser* browser = container.GetContentPage()->GetBrowser();
     if (!browser) GTEST_SKIP() << "no WebBrowser control on this machine";
-    // Within the container's own 15 s limit for a page that never loads (a
-    // fresh Wine prefix takes its time over the control's first start).
-    EXPECT_TRUE(page_test::PumpUntil([&] { return container.GetErrorPage()->IsWindowVisible() != FALSE; }, 20000));
+    // At the latest when the container's own 15 s limit for a page that
+    // never loads runs out; the wait leaves room for a fresh Wine prefix,
+    // which takes its time over the control's first start.
+    EXPECT_TRUE(page_test::PumpUntil([&] { return container.GetErrorPage()->IsWindowVisible() != FALSE; }, 60000));
     EXPECT_FALSE(container.GetContentPage()->IsWindowVisible());
 
     // Away from the platform: cancelled, so no loading page and no error.

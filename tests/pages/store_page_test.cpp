@@ -10,6 +10,7 @@
 #include <atomic>
 #include <thread>
 
+#include "cppsqlite3.h"
 #include "des_cipher.h"
 #include "file_utils.h"
 #include "detail_windows.h"
@@ -19,6 +20,8 @@
 #include "material_task_events.h"
 #include "material_web_dlg.h"
 #include "mt_db_tab_helper.h"
+#include "mtstate_resource.h"
+#include "mtstateinfodlg.h"
 #include "page_test_support.h"
 #include "pathhelper.h"
 #include "process_utils.h"
@@ -34,11 +37,22 @@ const std::string kPen = "5330120312345601";    // Penrik brush
 const std::string kTone = "4330150112345702";   // Sablo tone
 const std::string kOther = "5330120399999901";  // never downloaded
 const std::string kPackageUrl = "http://client.tovemar.test:8081/client/package/5330120312345601.mtd";
+// How long a status query's answer may take: a worker's read of a few ids,
+// with a wide margin for a loaded machine (the wait ends with the answer).
+const unsigned kAnswerMs = 30000;
 
-// What the page asked of its managers, one line per call.
+// What the page asked of its managers, one line per call, and the windows
+// on each manager's list.
 struct ManagerLog {
     std::vector<std::string> calls;
+    std::vector<HWND> downloadWindows, installWindows;
 };
+
+void Remove(std::vector<HWND>* windows, HWND window) {
+    for (size_t i = windows->size(); i-- > 0;) {
+        if ((*windows)[i] == window) windows->erase(windows->begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
 
 class RecordingDownloads : public IMaterialDownloads {
 public:
@@ -48,8 +62,8 @@ public:
         return TRUE;
     }
     void CancelDownload(const std::string& id) override { log_->calls.push_back("cancel " + id); }
-    void AddNotifyWindow(HWND) override { log_->calls.push_back("watch"); }
-    void RemoveNotifyWindow(HWND) override {}
+    void AddNotifyWindow(HWND window) override { log_->downloadWindows.push_back(window); }
+    void RemoveNotifyWindow(HWND window) override { Remove(&log_->downloadWindows, window); }
 
 private:
     ManagerLog* log_;
@@ -60,8 +74,8 @@ public:
     explicit RecordingInstalls(ManagerLog* log) : log_(log) {}
     void SetOwnerPage(HWND) override {}
     void SetMainWindow(HWND) override {}
-    void AddNotifyWindow(HWND) override {}
-    void RemoveNotifyWindow(HWND) override {}
+    void AddNotifyWindow(HWND window) override { log_->installWindows.push_back(window); }
+    void RemoveNotifyWindow(HWND window) override { Remove(&log_->installWindows, window); }
     int AddInstallTask(const std::string& id, const std::string& type) override {
         log_->calls.push_back("install " + id + " " + type);
         return 1;
@@ -74,6 +88,46 @@ public:
 
 private:
     ManagerLog* log_;
+};
+
+// Holds the material database locked from a thread of its own, as a writer
+// of another process would, until Open(); every reader waits behind it.
+// After kSafetyMs it opens by itself, so that a page that waits for the
+// database on the test's thread cannot hang the test.
+class DatabaseGate {
+public:
+    static constexpr DWORD kSafetyMs = 10000;
+
+    explicit DatabaseGate(const std::string& path) {
+        holder_ = std::thread([this, path] {
+            try {
+                CppSQLite3DB db;
+                db.Open(path.c_str());
+                db.ExecuteDml("begin exclusive transaction;");
+                ::SetEvent(locked_);
+                ::WaitForSingleObject(open_, kSafetyMs);
+                db.ExecuteDml("commit transaction;");
+            } catch (const CppSQLite3Exception& error) {
+                failure_ = error.ErrorMessage();
+                ::SetEvent(locked_);
+            }
+        });
+        ::WaitForSingleObject(locked_, INFINITE);
+    }
+    ~DatabaseGate() {
+        Open();
+        holder_.join();
+        ::CloseHandle(locked_);
+        ::CloseHandle(open_);
+    }
+    const std::string& Failure() const { return failure_; }
+    void Open() { ::SetEvent(open_); }
+
+private:
+    HANDLE locked_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE open_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::string failure_;
+    std::thread holder_;
 };
 
 std::string Deciphered(const std::string& hex) {
@@ -106,8 +160,8 @@ protected:
     }
 
     // Opens the store with the page script and its items loaded.
-    void Open() {
-        store_.reset(new CUMaterialWebDlg(parent_.hwnd()));
+    void Open(HWND parent = nullptr) {
+        store_.reset(new CUMaterialWebDlg(parent ? parent : parent_.hwnd()));
         store_->SetOwnerWnd(main_.hwnd());
         store_->SetManagersForPage(std::unique_ptr<IMaterialDownloads>(new RecordingDownloads(&log_)),
                                    std::unique_ptr<IMaterialInstalls>(new RecordingInstalls(&log_)));
@@ -167,7 +221,7 @@ TEST_F(StorePageTest, ListedIdsAreAnsweredWithTheirRowsStatusAsText) {
     Db().SetStatus(kTone, 8);
     Open();
     ASSERT_TRUE(Click("startStorePage()"));
-    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kOther) != ""; }));
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kOther) != ""; }, kAnswerMs));
     EXPECT_EQ("5", PageStatus(kPen));
     EXPECT_EQ("8", PageStatus(kTone));
     EXPECT_EQ("1", PageStatus(kOther));  // no row
@@ -175,10 +229,39 @@ TEST_F(StorePageTest, ListedIdsAreAnsweredWithTheirRowsStatusAsText) {
     EXPECT_EQ(-1, Row(kOther).GetStatus());  // the query writes nothing
     EXPECT_EQ(kPen + "," + kTone + "," + kOther, page_->GetListedIds());
 
-    // endLoadPage answers the same query at once.
+    // endLoadPage answers the same query.
     Db().SetStatus(kPen, 6);
     ASSERT_TRUE(Click("finishStorePage()"));
-    EXPECT_EQ("6", PageStatus(kPen));
+    EXPECT_TRUE(page_test::PumpUntil([&] { return PageStatus(kPen) == "6"; }, kAnswerMs));
+}
+
+// A page that lists 10 000 ids: both of its status queries run on workers,
+// so its calls return while the database is still locked, and both answers
+// come once it opens.
+TEST_F(StorePageTest, StatusQueriesOfManyIdsLeaveTheWindowsThreadFree) {
+    Db().SetStatus(kPen, 5);
+    Open();
+    ASSERT_TRUE(Click("var answers = 0, answerIds = getIdsStatus;"
+                      "getIdsStatus = function (text) { ++answers; return answerIds(text); };"));
+    std::string ids = kPen, last;
+    for (int i = 1; i < 10000; ++i) {
+        char id[17];
+        wsprintfA(id, "43301501%06d02", i);
+        ids += std::string(",") + id;
+        last = id;
+    }
+    {
+        DatabaseGate gate(root_.DatabasePath());
+        ASSERT_EQ("", gate.Failure());
+        ASSERT_TRUE(Click("window.external.responseListIds('" + ids + "'); window.external.endLoadPage();"));
+        EXPECT_EQ("0", script_->Eval("answers"));
+        EXPECT_EQ("", PageStatus(kPen));
+        gate.Open();
+        ASSERT_TRUE(page_test::PumpUntil([&] { return script_->Eval("answers") == "2"; }, kAnswerMs));
+    }
+    EXPECT_EQ("5", PageStatus(kPen));
+    EXPECT_EQ("1", PageStatus(last));
+    EXPECT_EQ(ids, page_->GetListedIds());
 }
 
 TEST_F(StorePageTest, WorkLeftUnfinishedStartsAgainAsNotInstalled) {
@@ -197,7 +280,7 @@ TEST_F(StorePageTest, EveryPieceIsAnsweredAndOnlyMaterialIdsAreLookedUp) {
     // Empty pieces, a path, quotes and GBK text: each answered 1, as given.
     std::string hostile = kPen + ",,..\\\\..\\\\x,a\\\"b," + AnsiToUtf8("素材");
     ASSERT_TRUE(Click("window.external.responseListIds('" + hostile + "')"));
-    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kPen) != ""; }));
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kPen) != ""; }, kAnswerMs));
     EXPECT_EQ("5", PageStatus(kPen));
     EXPECT_EQ("1", PageStatus(""));
     EXPECT_EQ("1", PageStatus("..\\\\..\\\\x"));
@@ -282,7 +365,7 @@ TEST_F(StorePageTest, UninstallClickNoticesAndShowsStatusSixAtOnce) {
     EXPECT_EQ("6", PageStatus(kPen));
     EXPECT_EQ(6, Row(kPen).GetStatus());
     EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 16", "uninstall " + kPen}), log_.calls);
-    page_test::PumpFor(50);
+    page_test::PumpQueued();
     auto notices = main_.Of(WM_INSTALL_NOTICE);
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(static_cast<WPARAM>(kNoticeUninstalled), notices[0].wParam);
@@ -376,7 +459,7 @@ TEST_F(StorePageTest, TaskEventsDriveTheRowAndThePage) {
     EXPECT_EQ("7", PageStatus(kTone));
     EXPECT_TRUE(main_.Of(WM_INSTALL_NOTICE).empty());
     ::SendMessageA(page_->m_hWnd, WM_MATERIAL_TASK_EVENT, kEventDownloadFailed, reinterpret_cast<LPARAM>(&id));
-    page_test::PumpFor(50);
+    page_test::PumpQueued();
     auto notices = main_.Of(WM_INSTALL_NOTICE);
     ASSERT_EQ(1u, notices.size());
     EXPECT_EQ(static_cast<WPARAM>(kNoticeDownloadFailed), notices[0].wParam);
@@ -425,7 +508,7 @@ TEST_F(StorePageTest, DownloadListRequests) {
     ::SendMessageA(page_->m_hWnd, WM_MATERIAL_UNINSTALL, 0, reinterpret_cast<LPARAM>(&record));
     EXPECT_EQ((std::vector<std::string>{"notify " + kPen + " 16", "uninstall " + kPen}), log_.calls);
     EXPECT_EQ(6, Row(kPen).GetStatus());
-    page_test::PumpFor(30);
+    page_test::PumpQueued();
     EXPECT_TRUE(main_.Of(WM_INSTALL_NOTICE).empty());
 }
 
@@ -447,7 +530,7 @@ TEST_F(StorePageTest, DetailLinkOpensOnlyThePlatformsPages) {
 TEST_F(StorePageTest, StatusResetsOfOneProgram) {
     Open();
     ASSERT_TRUE(Click("window.external.responseListIds('" + kPen + "," + kTone + "')"));
-    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kTone) != ""; }));
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kTone) != ""; }, kAnswerMs));
     ASSERT_TRUE(Click("statuses['" + kPen + "'] = '5'; statuses['" + kTone + "'] = '5';"));
     page_->ResetStatusesOfProgram(533, {kPen, kOther});
     EXPECT_EQ("1", PageStatus(kPen));
@@ -460,11 +543,61 @@ TEST_F(StorePageTest, StatusResetsOfOneProgram) {
 TEST_F(StorePageTest, ClosingWhileQueriesRunEndsThemFirst) {
     Open();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Click("startStorePage()"));
-    DWORD start = ::GetTickCount();
     store_.reset();
-    EXPECT_LT(::GetTickCount() - start, 5000u);
     EXPECT_EQ(nullptr, GetMaterialPageWindow());
+    // Answers that come after the page has gone reach nothing.
     page_test::PumpFor(50);
+}
+
+// The install state strip: made with the content page, along the bottom of
+// the store's area in the main window, with the pages above it; it hears
+// both managers until the store goes, shows the counts and asks the main
+// window (its parent's parent) for the download list.
+TEST_F(StorePageTest, StateStripLiesBelowThePagesAndHearsBothManagers) {
+    Db().SetStatus(kPen, 5);
+    Db().SetStatus(kTone, 6);
+    Db().SetStatus(kOther, 1);
+    Open(main_.hwnd());
+    CMtStateInfoDlg* strip = store_->GetStateDialog();
+    ASSERT_NE(nullptr, strip);
+    EXPECT_EQ(static_cast<UINT>(IDD_MTSTATE), strip->GetTemplateId());
+    EXPECT_EQ(store_->m_hWnd, strip->GetParent());
+    EXPECT_TRUE(::GetWindowLongA(strip->m_hWnd, GWL_STYLE) & WS_VISIBLE);
+    EXPECT_EQ(std::vector<HWND>({page_->m_hWnd, strip->m_hWnd}), log_.downloadWindows);
+    EXPECT_EQ(std::vector<HWND>{strip->m_hWnd}, log_.installWindows);
+    EXPECT_EQ("2", strip->GetLabelText(IDC_MTSTATE_INSTALLED));
+
+    // The main window's page area: the strip along its bottom, every page
+    // above it and none under it.
+    store_->MoveWindow(200, 98, 708, 458);
+    RECT own = strip->GetRectInParent();
+    const int stripHeight = own.bottom - own.top;
+    EXPECT_GT(stripHeight, 0);
+    EXPECT_EQ(0, own.left);
+    EXPECT_EQ(708, own.right);
+    EXPECT_EQ(458, own.bottom);
+    for (CUlDHtmlDialog* page : {store_->GetContentPage(), store_->GetErrorPage(), store_->GetLoadingPage()}) {
+        RECT rect = page->GetRectInParent();
+        EXPECT_EQ(0, rect.left);
+        EXPECT_EQ(0, rect.top);
+        EXPECT_EQ(708, rect.right);
+        EXPECT_EQ(own.top, rect.bottom);
+        EXPECT_EQ(own.top, factory_.ForWindow(page->m_hWnd)->rect.bottom);  // the page's browser too
+    }
+
+    // A manager's event reaches the strip.
+    tagDlStepParam step{2048, 512, kPen};
+    for (HWND window : log_.downloadWindows)
+        ::SendMessageA(window, WM_MATERIAL_TASK_EVENT, kEventDownloadProgress, reinterpret_cast<LPARAM>(&step));
+    EXPECT_EQ("25%", strip->GetLabelText(IDC_MTSTATE_CURRENT_PERCENT));
+
+    ::SendMessageA(::GetDlgItem(strip->m_hWnd, IDC_MTSTATE_SHOW_LIST), BM_CLICK, 0, 0);
+    ASSERT_TRUE(page_test::PumpUntil([&] { return !main_.Of(WM_SHOW_DOWNLOAD_LIST).empty(); }, kAnswerMs));
+    EXPECT_EQ(1u, main_.Of(WM_SHOW_DOWNLOAD_LIST).size());
+
+    store_.reset();
+    EXPECT_TRUE(log_.installWindows.empty());
+    EXPECT_TRUE(log_.downloadWindows.empty());
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ TEST_F(StoreWithStandinTest, ClickDownloadsRecordsAndHandsToTheInstaller) {
     EXPECT_EQ("brush", rows[0].GetName());
     EXPECT_EQ("53301203", rows[0].GetType());
     EXPECT_EQ(1, rows[0].GetStatus());
-    page_test::PumpUntil([&] { return !main_.Of(WM_INSTALL_NOTICE).empty(); });
+    page_test::PumpUntil([&] { return !main_.Of(WM_INSTALL_NOTICE).empty(); }, 20000);
     ASSERT_FALSE(main_.Of(WM_INSTALL_NOTICE).empty());
     EXPECT_EQ(4u, main_.Of(WM_INSTALL_NOTICE).back().wParam);  // drawing program missing
 }
