@@ -9,6 +9,7 @@
 #include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "reply_fields.h"
 #include "session_check.h"
@@ -23,8 +24,6 @@ namespace {
 
 // Errcodes of the log-in reply.
 enum { kLoginOk = 0, kNoSuchAccount = 1, kWrongPassword = 2, kNotActivated = 3, kLocked = 4 };
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -51,7 +50,7 @@ LoginOutcome CLoginSession::Login(const std::string& account, const std::string&
 
 BOOL CLoginSession::PrepareAutoLogin() {
     CUsersListFile list;
-    if (!FileExists(common::pathhelper::GetUserLoginListPath())) return FALSE;
+    if (!PathExists(common::pathhelper::GetUserLoginListPath())) return FALSE;
     const std::string first = list.FirstAccount();
     // A list entry that cannot be a folder is never opened as one.
     if (!IsSavableAccountName(first)) return FALSE;
@@ -146,9 +145,9 @@ public:
         : folder_(GetAccountFolder(account)),
           userInfo_(CUserInfoOperate::GetUserInfoFolder(account)),
           ini_(GetAccountIniPath(account)),
-          folderExisted_(FileExists(folder_)),
-          userInfoExisted_(FileExists(userInfo_)),
-          iniExisted_(FileExists(ini_)) {}
+          folderExisted_(PathExists(folder_)),
+          userInfoExisted_(PathExists(userInfo_)),
+          iniExisted_(PathExists(ini_)) {}
 
     void TakeBack() const {
         if (!iniExisted_) DeleteFileA(ini_.c_str());

@@ -11,6 +11,7 @@
 #include "interface.h"
 #include "log_file.h"
 #include "main_wnd_tray.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "process_end.h"
 #include "resource.h"
@@ -77,7 +78,7 @@ std::string ReadUserSetting(const std::string& account, const char* section, con
 void ForgetUserInfo(const std::string& account) {
     if (!IsPlainFolderName(account)) return;
     const std::string folder = CUserInfoOperate::GetUserInfoFolder(account);
-    if (!folder.empty() && ::GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) DeletePath(folder);
+    if (PathExists(folder)) DeletePath(folder);
 }
 
 BOOL LogoutAndWait(const std::string& account, const std::string& token, DWORD timeoutMs) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "crypt_ini.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 
 namespace {
@@ -18,8 +19,6 @@ size_t FindEntry(const std::string& list, const std::string& account) {
     }
     return std::string::npos;
 }
-
-bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -49,7 +48,7 @@ std::string CUsersListFile::Read() {
 }
 
 BOOL CUsersListFile::PutFirst(const std::string& account) {
-    std::string list = FileExists(path_) ? Read() : std::string();
+    std::string list = PathExists(path_) ? Read() : std::string();
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
     return ini.WriteLongString(kSection, kKey, PutAccountFirst(list, account)) != 0;
@@ -59,7 +58,7 @@ std::string CUsersListFile::FirstAccount() { return FirstAccountOf(Read()); }
 
 BOOL CUsersListFile::Drop(const std::string& account) {
     std::string rest = RemoveAccount(Read(), account);
-    if (rest.empty()) return !FileExists(path_) || ::DeleteFileA(path_.c_str());
+    if (rest.empty()) return !PathExists(path_) || ::DeleteFileA(path_.c_str());
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
     return ini.WriteLongString(kSection, kKey, rest) != 0;

@@ -5,6 +5,7 @@
 
 #include "content_hash.h"
 #include "install_journal.h"
+#include "path_exists.h"
 #include "update_codes.h"
 #include "update_disk.h"
 #include "wide_text.h"
