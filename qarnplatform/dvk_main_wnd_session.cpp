@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "account_name.h"
-#include "crypt_ini.h"
 #include "dvk_main_wnd.h"
 #include "file_utils.h"
 #include "head_picture.h"
@@ -18,6 +17,7 @@
 #include "session_check.h"
 #include "token_mgr.h"
 #include "umessageboxex.h"
+#include "user_set_config.h"
 
 namespace {
 
@@ -103,12 +103,7 @@ void CDVKMainWnd::SwitchUser() {
     Logout(sessionToken_);
     // The account that was left no longer logs in by itself, whatever the
     // new log-in does.
-    const std::string ini = GetAccountIniPath(user_.account);
-    if (!ini.empty()) {
-        CCryptIniOperate settings;
-        settings.SetFilePath(ini);
-        settings.WriteString("AUTOLOGIN", "AUTOLOGIN", "0");
-    }
+    if (!GetAccountIniPath(user_.account).empty()) CUserSetConfig(user_.account).WriteAutoLogin(0);
     Login(FALSE);
 }
 

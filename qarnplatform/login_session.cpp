@@ -5,7 +5,6 @@
 
 #include "account_name.h"
 #include "app_config.h"
-#include "crypt_ini.h"
 #include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
@@ -15,6 +14,7 @@
 #include "session_check.h"
 #include "token_mgr.h"
 #include "user_info.h"
+#include "user_set_config.h"
 #include "user_setting_defaults.h"
 #include "users_list.h"
 
@@ -49,16 +49,11 @@ LoginOutcome CLoginSession::Login(const std::string& account, const std::string&
 }
 
 BOOL CLoginSession::PrepareAutoLogin() {
-    CUsersListFile list;
-    if (!PathExists(common::pathhelper::GetUserLoginListPath())) return FALSE;
-    const std::string first = list.FirstAccount();
+    const std::string first = CUsersListFile().FirstAccount();
     // A list entry that cannot be a folder is never opened as one.
     if (!IsSavableAccountName(first)) return FALSE;
 
-    CCryptIniOperate ini;
-    ini.SetFilePath(GetAccountIniPath(first));
-    std::string autoLogin;
-    ini.ReadString("AUTOLOGIN", "AUTOLOGIN", &autoLogin, "");
+    const std::string autoLogin = CUserSetConfig(first).ReadAutoLoginText();
     if (autoLogin.empty() || autoLogin[0] != '1') return FALSE;
 
     tagUserAccount stored;
@@ -189,10 +184,9 @@ BOOL CLoginSession::SaveLoginSession(const std::string& token) {
     CTokenMgr::SaveMachineMarker(account);
 
     // 5. The auto-login choice.
-    CCryptIniOperate ini;
-    ini.SetFilePath(GetAccountIniPath(account));
-    ini.WriteString("AUTOLOGIN", "AUTOLOGIN", autoLogin_ ? "1" : "0");
-    if (autoLogin_) ini.WriteString("UserSet", "RememberAcc", "1");
+    CUserSetConfig settings(account);
+    settings.WriteAutoLogin(autoLogin_ ? 1 : 0);
+    if (autoLogin_) settings.WriteRememberAccount(1);
 
     // 6. The remembered account; the password only for the automatic
     // log-in, the one reader of it.

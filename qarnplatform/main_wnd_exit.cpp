@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "account_name.h"
-#include "crypt_ini.h"
 #include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
@@ -18,6 +17,7 @@
 #include "uexitdlg.h"
 #include "umessageboxex.h"
 #include "user_info.h"
+#include "user_set_config.h"
 #include "window/wnd.h"
 
 namespace {
@@ -63,14 +63,6 @@ BOOL WaitPumpingAll(HANDLE handle, DWORD timeoutMs) {
             ::DispatchMessageA(&msg);
         }
     }
-}
-
-std::string ReadUserSetting(const std::string& account, const char* section, const char* key) {
-    CCryptIniOperate ini;
-    ini.SetFilePath(common::pathhelper::GetUserSettingPath(account));
-    std::string value;
-    ini.ReadString(section, key, &value, "");
-    return value;
 }
 
 }  // namespace
@@ -119,8 +111,9 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
     bool logout = false;
     bool removeUser = false;
     if (session.loggedIn) {
-        const std::string autoLogin = ReadUserSetting(session.account, "AUTOLOGIN", "AUTOLOGIN");
-        const std::string remember = ReadUserSetting(session.account, "UserSet", "RememberAcc");
+        CUserSetConfig settings(session.account);
+        const std::string autoLogin = settings.ReadAutoLoginText();
+        const std::string remember = settings.ReadRememberAccountText();
         bool cleared = false;
         if (clearAccount) {
             int answer = -1;
@@ -152,8 +145,9 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
 }
 
 void CMainWndExit::OnBtnClose(const ExitSessionState& session) {
-    const std::string neverNotice = ReadUserSetting(session.account, "UserSet", "NeverNotice");
-    const std::string exitType = ReadUserSetting(session.account, "UserSet", "ExitType");
+    CUserSetConfig settings(session.account);
+    const std::string neverNotice = settings.ReadNeverNoticeText();
+    const std::string exitType = settings.ReadExitTypeText();
     if (neverNotice == "0") {
         exitDialog_.reset();
         int result = -1;

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "crypt_ini.h"
+#include "mbcs_text.h"
 #include "path_exists.h"
 #include "pathhelper.h"
 
@@ -37,6 +38,16 @@ std::string FirstAccountOf(const std::string& list) {
     return end == std::string::npos ? std::string() : list.substr(0, end);
 }
 
+std::vector<std::string> AccountsOf(const std::string& list) {
+    std::vector<std::string> pieces, accounts;
+    SplitString(list, ';', &pieces);
+    pieces.pop_back();  // the text after the last ";"
+    for (const std::string& piece : pieces) {
+        if (!piece.empty()) accounts.push_back(piece);
+    }
+    return accounts;
+}
+
 CUsersListFile::CUsersListFile() : path_(common::pathhelper::GetUserLoginListPath()) {}
 
 std::string CUsersListFile::Read() {
@@ -54,7 +65,9 @@ BOOL CUsersListFile::PutFirst(const std::string& account) {
     return ini.WriteLongString(kSection, kKey, PutAccountFirst(list, account)) != 0;
 }
 
-std::string CUsersListFile::FirstAccount() { return FirstAccountOf(Read()); }
+std::string CUsersListFile::FirstAccount() { return PathExists(path_) ? FirstAccountOf(Read()) : std::string(); }
+
+std::vector<std::string> CUsersListFile::Accounts() { return AccountsOf(Read()); }
 
 BOOL CUsersListFile::Drop(const std::string& account) {
     std::string rest = RemoveAccount(Read(), account);
