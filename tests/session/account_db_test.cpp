@@ -138,6 +138,41 @@ TEST_F(AccountDb, ChineseAccountNamesAndQuotesInPasswords) {
     EXPECT_FALSE(testing_support::FileExists(common::pathhelper::GetUserPrivateFolder("张三")));
 }
 
+TEST_F(AccountDb, AQuoteInTheAccountNameIsBoundAsAValue) {
+    CUserAccountDb db("o'neil");
+    EXPECT_EQ(common::pathhelper::GetUserPrivateFolder("o'neil") + "\\o'neil.dat", db.FilePath());
+    ASSERT_TRUE(db.Save({"o'neil", "pw'); drop table user_tab;--", 0}));
+    EXPECT_EQ((std::vector<Row>{{Hex("o'neil"), Hex("pw'); drop table user_tab;--")}}), StoredRows(db.FilePath()));
+    tagUserAccount loaded;
+    int status = 0;
+    CUserAccountDb("o'neil").Load(loaded, status);
+    EXPECT_EQ(0, status);
+    EXPECT_EQ("o'neil", loaded.account);
+    EXPECT_EQ("pw'); drop table user_tab;--", loaded.pass);
+}
+
+TEST_F(AccountDb, AFileHeldLockedFailsAtOnceAndKeepsItsRow) {
+    CUserAccountDb db("dora");
+    ASSERT_TRUE(db.Save({"dora", "old-pw", 0}));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(AnsiToUtf8(db.FilePath()).c_str(), &holder));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(holder, "begin exclusive;", nullptr, nullptr, nullptr));
+
+    // The log-in runs on the window's thread: it must not wait on the lock
+    // (the material database's classes wait up to 60 s by default).
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_FALSE(db.Save({"dora", "new-pw", 0}));
+    tagUserAccount loaded;
+    int status = 0;
+    db.Load(loaded, status);
+    EXPECT_EQ(-1, status);
+    EXPECT_LT(::GetTickCount64() - start, 30000u);
+
+    sqlite3_exec(holder, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ((std::vector<Row>{{Hex("dora"), Hex("old-pw")}}), StoredRows(db.FilePath()));
+}
+
 TEST_F(AccountDb, NamesThatAreNoSingleFolderReachNoFile) {
     for (const char* name : {"..", "a\\..\\..", "x/y", ""}) {
         CUserAccountDb db(name);
