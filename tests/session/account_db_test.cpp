@@ -138,17 +138,21 @@ TEST_F(AccountDb, ChineseAccountNamesAndQuotesInPasswords) {
     EXPECT_FALSE(testing_support::FileExists(common::pathhelper::GetUserPrivateFolder("张三")));
 }
 
-TEST_F(AccountDb, AQuoteInTheAccountNameIsBoundAsAValue) {
-    CUserAccountDb db("o'neil");
-    EXPECT_EQ(common::pathhelper::GetUserPrivateFolder("o'neil") + "\\o'neil.dat", db.FilePath());
-    ASSERT_TRUE(db.Save({"o'neil", "pw'); drop table user_tab;--", 0}));
-    EXPECT_EQ((std::vector<Row>{{Hex("o'neil"), Hex("pw'); drop table user_tab;--")}}), StoredRows(db.FilePath()));
+// What a new store of the account loads: the status, account and password.
+Row Loaded(const std::string& account) {
     tagUserAccount loaded;
     int status = 0;
-    CUserAccountDb("o'neil").Load(loaded, status);
-    EXPECT_EQ(0, status);
-    EXPECT_EQ("o'neil", loaded.account);
-    EXPECT_EQ("pw'); drop table user_tab;--", loaded.pass);
+    CUserAccountDb(account).Load(loaded, status);
+    return {std::to_string(status), loaded.account, loaded.pass};
+}
+
+TEST_F(AccountDb, AQuoteInTheAccountNameIsBoundAsAValue) {
+    const std::string name = "o'neil", pass = "pw'); drop table user_tab;--";
+    CUserAccountDb db(name);
+    EXPECT_EQ(common::pathhelper::GetUserPrivateFolder(name) + "\\o'neil.dat", db.FilePath());
+    ASSERT_TRUE(db.Save({name, pass, 0}));
+    EXPECT_EQ((std::vector<Row>{{Hex(name), Hex(pass)}}), StoredRows(db.FilePath()));
+    EXPECT_EQ((Row{"0", name, pass}), Loaded(name));
 }
 
 TEST_F(AccountDb, AFileHeldLockedFailsAtOnceAndKeepsItsRow) {
@@ -162,15 +166,12 @@ TEST_F(AccountDb, AFileHeldLockedFailsAtOnceAndKeepsItsRow) {
     // (the material database's classes wait up to 60 s by default).
     const ULONGLONG start = ::GetTickCount64();
     EXPECT_FALSE(db.Save({"dora", "new-pw", 0}));
-    tagUserAccount loaded;
-    int status = 0;
-    db.Load(loaded, status);
-    EXPECT_EQ(-1, status);
+    EXPECT_EQ("-1", Loaded("dora")[0]);
     EXPECT_LT(::GetTickCount64() - start, 30000u);
 
     sqlite3_exec(holder, "rollback;", nullptr, nullptr, nullptr);
     sqlite3_close(holder);
-    EXPECT_EQ((std::vector<Row>{{Hex("dora"), Hex("old-pw")}}), StoredRows(db.FilePath()));
+    EXPECT_EQ((Row{"0", "dora", "old-pw"}), Loaded("dora"));
 }
 
 TEST_F(AccountDb, NamesThatAreNoSingleFolderReachNoFile) {
