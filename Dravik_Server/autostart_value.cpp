@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "path_exists.h"
 #include "process_image.h"
 
 const wchar_t kRunKeyPath[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -10,11 +11,6 @@ const wchar_t kAutoStartValueName[] = L"Tolvane";
 namespace {
 
 const wchar_t kMainProgramName[] = L"Dravik.exe";
-
-bool IsExistingFile(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 }  // namespace
 
@@ -55,7 +51,7 @@ std::wstring AutoStartCommandFor(const std::wstring& agentPath) {
     const std::wstring folder = FolderOf(agentPath);
     if (folder.empty()) return std::wstring();
     const std::wstring program = folder + L"\\" + kMainProgramName;
-    if (program.size() >= MAX_PATH || !IsExistingFile(program)) return std::wstring();
+    if (program.size() >= MAX_PATH || !FileExists(program)) return std::wstring();
     // Quoted: a folder with blanks would otherwise start "C:\Program".
     return L"\"" + program + L"\"";
 }

@@ -27,6 +27,13 @@ std::string GetConfigIniPath();
 std::string GetUsersMainFolder();
 std::string GetUserPrivateFolder(const std::string& user);  // empty for an empty user
 std::string GetUserSettingPath(const std::string& user);    // empty for an empty user
+// The user's remembered account, USERS\<user>\<user>.dat; empty for an empty user.
+std::string GetUserAccountDbPath(const std::string& user);
+// The user's cached information: the UserInfo folder, its head.jpg and its
+// UserInfo.ini; empty for an empty user.
+std::string GetUserInfoFolder(const std::string& user);
+std::string GetUserHeadPicturePath(const std::string& user);
+std::string GetUserInfoIniPath(const std::string& user);
 std::string GetSettingMainFolder();
 std::string GetSettingSoftSetPath();
 

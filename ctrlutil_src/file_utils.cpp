@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "mbcs_text.h"
+#include "path_exists.h"
 #include "text_encoding.h"
 
 namespace {
@@ -76,7 +77,7 @@ LinkLookup SetLinkLookup(LinkLookup lookup) {
 bool IsLink(const std::string& path) { return !path.empty() && g_linkLookup(AnsiToWide(path)); }
 
 int EnsureFolderExists(const std::string& path) {
-    if (path.empty() || GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return 1;
+    if (path.empty() || PathExists(path)) return 1;
     // Create each missing parent in turn, from the top down.
     for (size_t pos : FindSeparators(path, "\\/")) {
         std::string parent = path.substr(0, pos);

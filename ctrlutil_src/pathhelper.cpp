@@ -18,6 +18,10 @@ const char kUsersFolder[] = "USERS";
 const char kUserLoginList[] = "userslist.ini";
 const char kUserLoginLog[] = "user_login.log";
 const char kUserSettingFile[] = "user_login.ini";
+const char kUserAccountDbExtension[] = ".dat";
+const char kUserInfoFolder[] = "UserInfo";
+const char kHeadPicture[] = "head.jpg";
+const char kUserInfoFile[] = "UserInfo.ini";
 const char kConfigFile[] = "config.ini";
 const char kSettingFolder[] = "Setting";
 const char kSoftSettingFile[] = "SoftSetting.ini";
@@ -133,6 +137,26 @@ std::string GetUserPrivateFolder(const std::string& user) {
 std::string GetUserSettingPath(const std::string& user) {
     if (user.empty()) return std::string();
     return Join(GetUserPrivateFolder(user), kUserSettingFile);
+}
+
+std::string GetUserAccountDbPath(const std::string& user) {
+    if (user.empty()) return std::string();
+    return Join(GetUserPrivateFolder(user), (user + kUserAccountDbExtension).c_str());
+}
+
+std::string GetUserInfoFolder(const std::string& user) {
+    if (user.empty()) return std::string();
+    return Join(GetUserPrivateFolder(user), kUserInfoFolder);
+}
+
+std::string GetUserHeadPicturePath(const std::string& user) {
+    if (user.empty()) return std::string();
+    return Join(GetUserInfoFolder(user), kHeadPicture);
+}
+
+std::string GetUserInfoIniPath(const std::string& user) {
+    if (user.empty()) return std::string();
+    return Join(GetUserInfoFolder(user), kUserInfoFile);
 }
 
 std::string GetSettingMainFolder() { return GetDataRoot() + kSettingFolder; }

@@ -6,14 +6,13 @@
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
 #include "mt_soft_helper.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "text_encoding.h"
 
 namespace {
 
 const char* const kKindRoots[] = {"\\Tool", "\\Material", "\\Tone", "\\Tone\\Tovemar"};
-
-bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The installed place of a material when it may be removed: its name is a
 // plain stem and the place lies inside the settings folder, below every kind
@@ -35,7 +34,7 @@ std::string RemovablePlace(const std::string& type, const std::string& name) {
     return place;
 }
 
-bool DeleteIfPresent(const std::string& path) { return !EntryExists(path) || DeletePath(path); }
+bool DeleteIfPresent(const std::string& path) { return !PathExists(path) || DeletePath(path); }
 
 // Deletes every entry of the folder whose own name is <stem>.* (the
 // pattern also matches short aliases, which may belong to other names).
@@ -109,7 +108,7 @@ BOOL DeleteListedFiles(const std::string& type, const std::string& name, const s
     std::string stem = NameStem(firstItem);
     if (IsSafeNameStem(stem)) DeleteStemMatches(place, stem);
     // RemoveDirectory leaves a folder that still holds anything.
-    if (EntryExists(place) && ListFolder(place).empty()) RemoveDirectoryA(place.c_str());
+    if (PathExists(place) && ListFolder(place).empty()) RemoveDirectoryA(place.c_str());
     return TRUE;
 }
 

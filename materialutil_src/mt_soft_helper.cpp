@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "file_utils.h"
+#include "path_exists.h"
 
 namespace {
 
@@ -26,8 +27,6 @@ const Category kCategories[] = {
 int DecimalPrefix(const std::string& text, size_t start, size_t length) {
     return std::atoi(text.substr(start, length).c_str());
 }
-
-bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 const char* CategoryOf(int programCode, int kind) {
     for (const Category& category : kCategories) {
@@ -157,11 +156,11 @@ BOOL CMtSoftHelper::GetInstallFolder(std::string& exe, std::string& materialFold
     materialFolder = settings + subfolder;
     const int kind = param.GetKind();
     // Tool kinds get no folder: their folders belong to the drawing program.
-    if (kind >= 201 && kind <= 800 && EntryExists(settings) && !EntryExists(materialFolder)) {
+    if (kind >= 201 && kind <= 800 && PathExists(settings) && !PathExists(materialFolder)) {
         EnsureFolderExists(materialFolder);
     }
     exe = GetExecutablePath(param.GetProgramCode());
-    return EntryExists(materialFolder) && EntryExists(exe);
+    return PathExists(materialFolder) && PathExists(exe);
 }
 
 BOOL CMtSoftHelper::GetInstalledPath(std::string& path, const std::string& type, const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include <cwctype>
 
+#include "path_exists.h"
 #include "text_encoding.h"
 
 namespace {
@@ -70,17 +71,12 @@ bool IsInside(const std::wstring& path, const std::wstring& folder) {
     return upperPath.compare(0, upperFolder.size(), upperFolder) == 0 && upperPath[upperFolder.size()] == L'\\';
 }
 
-bool IsFolder(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 // Creates the folders from below the base down to and including target.
 bool CreateFoldersBelow(const std::wstring& base, const std::wstring& target) {
-    if (target == base) return IsFolder(base);
+    if (target == base) return FolderExists(base);
     for (size_t pos = target.find(L'\\', base.size() + 1);; pos = target.find(L'\\', pos + 1)) {
         std::wstring folder = pos == std::wstring::npos ? target : target.substr(0, pos);
-        if (!IsFolder(folder) && !CreateDirectoryW(folder.c_str(), nullptr) && !IsFolder(folder)) return false;
+        if (!FolderExists(folder) && !CreateDirectoryW(folder.c_str(), nullptr) && !FolderExists(folder)) return false;
         if (pos == std::wstring::npos) return true;
     }
 }
@@ -169,7 +165,7 @@ void CZipArchive::Close() {
 
 BOOL CZipArchive::SetBaseFolder(const std::string& folder) {
     std::wstring full = FullPath(AnsiToWide(folder));
-    if (full.empty() || !IsFolder(full)) return FALSE;
+    if (full.empty() || !FolderExists(full)) return FALSE;
     baseFolder_ = full;
     return TRUE;
 }

@@ -8,6 +8,7 @@
 #include "file_utils.h"
 #include "message_box_hook.h"
 #include "mt_name_rules.h"
+#include "path_exists.h"
 #include "text_encoding.h"
 #include "zip_utils.h"
 
@@ -106,7 +107,7 @@ std::string UniquePath(const std::string& path) {
     size_t separator = LastSeparator(path);
     const std::string folder = separator == std::string::npos ? std::string() : path.substr(0, separator);
     const std::string name = separator == std::string::npos ? path : path.substr(separator + 1);
-    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return path;  // spares the listing
+    if (!PathExists(path)) return path;  // spares the listing
     CFolderNames taken(folder.empty() ? std::string(".") : folder);
     std::string free = FreeName(folder, name, taken);
     if (free.empty()) return free;
@@ -234,7 +235,7 @@ std::string CAnalysisMtInfoPack::NowText() {
 }
 
 BOOL CAnalysisMtInfoPack::FileExists(const std::string& path) {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return TRUE;
+    if (PathExists(path)) return TRUE;
     ShowLastError();
     return FALSE;
 }

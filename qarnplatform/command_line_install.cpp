@@ -13,6 +13,7 @@
 #include "mt_name_rules.h"
 #include "mt_soft_helper.h"
 #include "mt_web_process.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "staged_install.h"
 #include "staging_folders.h"
@@ -20,13 +21,6 @@
 namespace {
 
 const char kUnsupportedVersionText[] = "素材格式该版本不支持，请升级Kestrin软件！";
-
-bool EntryExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-bool IsFile(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
 
 // The file name without folder, up to its first "." (as the package name).
 std::string PackageBaseName(const std::string& path) {
@@ -60,7 +54,7 @@ public:
     bool Swap(const std::string& unpacked) {
         if (!IsRemovableBelow(target_, GetMtSorcFolder(), std::vector<std::string>())) return false;
         EnsureFolderExists(GetMtSorcFolder());
-        if (EntryExists(target_)) {
+        if (PathExists(target_)) {
             if (!MoveFolder(target_, aside_)) return false;
             movedAside_ = true;
         }
@@ -73,7 +67,7 @@ public:
 private:
     void Rollback() {
         if (movedIn_) DeletePath(target_);
-        if (movedAside_ && !EntryExists(target_)) MoveFolder(aside_, target_);
+        if (movedAside_ && !PathExists(target_)) MoveFolder(aside_, target_);
         movedIn_ = movedAside_ = false;
     }
 
@@ -145,7 +139,7 @@ CommandLineInstallResult InstallPackageFromCommandLine(const std::string& argume
     std::string exe;
     std::string materialFolder;
     soft.GetInstallFolder(exe, materialFolder, type);
-    if (!IsFile(exe)) {
+    if (!FileExists(exe)) {
         ShowMessageBox("<center>" + soft.GetSoftDisplayName(type) + "软件未安装！</center>");
         return CommandLineInstallResult::kProgramMissing;
     }

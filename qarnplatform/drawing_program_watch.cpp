@@ -9,6 +9,7 @@
 #include "mt_db_tab_helper.h"
 #include "mt_removal.h"
 #include "mt_soft_helper.h"
+#include "path_exists.h"
 #include "token_mgr.h"
 
 namespace {
@@ -27,8 +28,6 @@ std::string Lower(std::string text) {
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
-
-bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -112,7 +111,7 @@ void ClearMaterialsIfReset(int code, std::vector<std::string>* ids) {
     for (const CMtDlTabStruct& row : rows) {
         if (row.GetStatus() != kMtStatusInstalled) continue;
         std::string place;
-        if (!soft.GetInstalledPath(place, row.GetType(), row.GetName()) || place.empty() || Exists(place)) continue;
+        if (!soft.GetInstalledPath(place, row.GetType(), row.GetName()) || place.empty() || PathExists(place)) continue;
         gone.push_back(row);
     }
     for (const CMtDlTabStruct& row : gone) {

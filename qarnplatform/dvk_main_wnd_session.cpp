@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "account_name.h"
-#include "crypt_ini.h"
 #include "dvk_main_wnd.h"
 #include "file_utils.h"
 #include "head_picture.h"
@@ -13,10 +12,12 @@
 #include "main_wnd_exit.h"
 #include "main_wnd_ids.h"
 #include "mbcs_text.h"
+#include "path_exists.h"
 #include "private_messages.h"
 #include "session_check.h"
 #include "token_mgr.h"
 #include "umessageboxex.h"
+#include "user_set_config.h"
 
 namespace {
 
@@ -41,10 +42,6 @@ std::string FormatWith(const std::string& format, const std::string& value) {
     const size_t at = format.find("%s");
     if (at == std::string::npos) return format;
     return format.substr(0, at) + value + format.substr(at + 2);
-}
-
-bool FileExists(const std::string& path) {
-    return !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace
@@ -106,12 +103,7 @@ void CDVKMainWnd::SwitchUser() {
     Logout(sessionToken_);
     // The account that was left no longer logs in by itself, whatever the
     // new log-in does.
-    const std::string ini = GetAccountIniPath(user_.account);
-    if (!ini.empty()) {
-        CCryptIniOperate settings;
-        settings.SetFilePath(ini);
-        settings.WriteString("AUTOLOGIN", "AUTOLOGIN", "0");
-    }
+    if (!GetAccountIniPath(user_.account).empty()) CUserSetConfig(user_.account).WriteAutoLogin(0);
     Login(FALSE);
 }
 
@@ -168,7 +160,7 @@ void CDVKMainWnd::OnUserInfoReply(const std::string& replyText) {
     if (!loggedIn_) return;  // a late reply of a session that has ended
     userInfo_.ParseUserInfoReply(replyText);
     const std::string path = CUserInfoOperate::GetHeadPicturePath(user_.account);
-    if (IsPlainFolderName(user_.account) && !FileExists(path)) {
+    if (IsPlainFolderName(user_.account) && !PathExists(path)) {
         EnsureFolderExists(CUserInfoOperate::GetUserInfoFolder(user_.account));
         StartHeadPictureFetch(m_hWnd, userInfo_.Info().head, path);
     }
@@ -178,7 +170,7 @@ void CDVKMainWnd::OnUserInfoReply(const std::string& replyText) {
 void CDVKMainWnd::RefreshUserDisplay() {
     const std::string headPath = CUserInfoOperate::GetHeadPicturePath(user_.account);
     if (headPicture_.m_hWnd) {
-        if (!(loggedIn_ && IsPlainFolderName(user_.account) && FileExists(headPath) &&
+        if (!(loggedIn_ && IsPlainFolderName(user_.account) && PathExists(headPath) &&
               headPicture_.LoadFromFile(headPath))) {
             headPicture_.LoadFromResource(IDR_JPG_DEFAULT_HEAD, "JPG");
         }

@@ -5,15 +5,16 @@
 
 #include "account_name.h"
 #include "app_config.h"
-#include "crypt_ini.h"
 #include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "reply_fields.h"
 #include "session_check.h"
 #include "token_mgr.h"
 #include "user_info.h"
+#include "user_set_config.h"
 #include "user_setting_defaults.h"
 #include "users_list.h"
 
@@ -23,8 +24,6 @@ namespace {
 
 // Errcodes of the log-in reply.
 enum { kLoginOk = 0, kNoSuchAccount = 1, kWrongPassword = 2, kNotActivated = 3, kLocked = 4 };
-
-bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -50,16 +49,11 @@ LoginOutcome CLoginSession::Login(const std::string& account, const std::string&
 }
 
 BOOL CLoginSession::PrepareAutoLogin() {
-    CUsersListFile list;
-    if (!FileExists(common::pathhelper::GetUserLoginListPath())) return FALSE;
-    const std::string first = list.FirstAccount();
+    const std::string first = CUsersListFile().FirstAccount();
     // A list entry that cannot be a folder is never opened as one.
     if (!IsSavableAccountName(first)) return FALSE;
 
-    CCryptIniOperate ini;
-    ini.SetFilePath(GetAccountIniPath(first));
-    std::string autoLogin;
-    ini.ReadString("AUTOLOGIN", "AUTOLOGIN", &autoLogin, "");
+    const std::string autoLogin = CUserSetConfig(first).ReadAutoLoginText();
     if (autoLogin.empty() || autoLogin[0] != '1') return FALSE;
 
     tagUserAccount stored;
@@ -146,9 +140,9 @@ public:
         : folder_(GetAccountFolder(account)),
           userInfo_(CUserInfoOperate::GetUserInfoFolder(account)),
           ini_(GetAccountIniPath(account)),
-          folderExisted_(FileExists(folder_)),
-          userInfoExisted_(FileExists(userInfo_)),
-          iniExisted_(FileExists(ini_)) {}
+          folderExisted_(PathExists(folder_)),
+          userInfoExisted_(PathExists(userInfo_)),
+          iniExisted_(PathExists(ini_)) {}
 
     void TakeBack() const {
         if (!iniExisted_) DeleteFileA(ini_.c_str());
@@ -190,10 +184,9 @@ BOOL CLoginSession::SaveLoginSession(const std::string& token) {
     CTokenMgr::SaveMachineMarker(account);
 
     // 5. The auto-login choice.
-    CCryptIniOperate ini;
-    ini.SetFilePath(GetAccountIniPath(account));
-    ini.WriteString("AUTOLOGIN", "AUTOLOGIN", autoLogin_ ? "1" : "0");
-    if (autoLogin_) ini.WriteString("UserSet", "RememberAcc", "1");
+    CUserSetConfig settings(account);
+    settings.WriteAutoLogin(autoLogin_ ? 1 : 0);
+    if (autoLogin_) settings.WriteRememberAccount(1);
 
     // 6. The remembered account; the password only for the automatic
     // log-in, the one reader of it.

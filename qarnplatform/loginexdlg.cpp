@@ -2,7 +2,6 @@
 
 #include "account_name.h"
 #include "interface.h"
-#include "mbcs_text.h"
 #include "resource.h"
 #include "window/shell_open.h"
 #include "skin_button.h"
@@ -105,17 +104,11 @@ void CLoginExDlg::SetUpControls() {
 
 void CLoginExDlg::LoadAccountList() {
     accountBox_.SendMessage(CB_RESETCONTENT);
-    std::vector<std::string> names;
-    SplitString(CUsersListFile().Read(), ';', &names);
-    // The text after the last ";" is no finished entry.
-    if (!names.empty()) names.pop_back();
-    int added = 0;
+    const std::vector<std::string> names = CUsersListFile().Accounts();
     for (const std::string& name : names) {
-        if (name.empty()) continue;
         accountBox_.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-        ++added;
     }
-    if (added > 0) {
+    if (!names.empty()) {
         accountBox_.SendMessage(CB_SETCURSEL, 0);
     } else {
         accountBox_.SetEditTextColor(kHintGrey);

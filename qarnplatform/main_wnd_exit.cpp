@@ -6,17 +6,18 @@
 #include <cstdio>
 
 #include "account_name.h"
-#include "crypt_ini.h"
 #include "file_utils.h"
 #include "interface.h"
 #include "log_file.h"
 #include "main_wnd_tray.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "process_end.h"
 #include "resource.h"
 #include "uexitdlg.h"
 #include "umessageboxex.h"
 #include "user_info.h"
+#include "user_set_config.h"
 #include "window/wnd.h"
 
 namespace {
@@ -64,20 +65,12 @@ BOOL WaitPumpingAll(HANDLE handle, DWORD timeoutMs) {
     }
 }
 
-std::string ReadUserSetting(const std::string& account, const char* section, const char* key) {
-    CCryptIniOperate ini;
-    ini.SetFilePath(common::pathhelper::GetUserSettingPath(account));
-    std::string value;
-    ini.ReadString(section, key, &value, "");
-    return value;
-}
-
 }  // namespace
 
 void ForgetUserInfo(const std::string& account) {
     if (!IsPlainFolderName(account)) return;
     const std::string folder = CUserInfoOperate::GetUserInfoFolder(account);
-    if (!folder.empty() && ::GetFileAttributesA(folder.c_str()) != INVALID_FILE_ATTRIBUTES) DeletePath(folder);
+    if (PathExists(folder)) DeletePath(folder);
 }
 
 BOOL LogoutAndWait(const std::string& account, const std::string& token, DWORD timeoutMs) {
@@ -118,8 +111,9 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
     bool logout = false;
     bool removeUser = false;
     if (session.loggedIn) {
-        const std::string autoLogin = ReadUserSetting(session.account, "AUTOLOGIN", "AUTOLOGIN");
-        const std::string remember = ReadUserSetting(session.account, "UserSet", "RememberAcc");
+        CUserSetConfig settings(session.account);
+        const std::string autoLogin = settings.ReadAutoLoginText();
+        const std::string remember = settings.ReadRememberAccountText();
         bool cleared = false;
         if (clearAccount) {
             int answer = -1;
@@ -151,8 +145,9 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
 }
 
 void CMainWndExit::OnBtnClose(const ExitSessionState& session) {
-    const std::string neverNotice = ReadUserSetting(session.account, "UserSet", "NeverNotice");
-    const std::string exitType = ReadUserSetting(session.account, "UserSet", "ExitType");
+    CUserSetConfig settings(session.account);
+    const std::string neverNotice = settings.ReadNeverNoticeText();
+    const std::string exitType = settings.ReadExitTypeText();
     if (neverNotice == "0") {
         exitDialog_.reset();
         int result = -1;

@@ -8,6 +8,7 @@
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
 #include "mt_web_process.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 
 namespace {
@@ -33,8 +34,6 @@ bool WriteAll(HANDLE file, const char* data, DWORD size) {
     DWORD written = 0;
     return ::WriteFile(file, data, size, &written, nullptr) && written == size;
 }
-
-bool PathExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 

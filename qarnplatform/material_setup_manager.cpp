@@ -12,6 +12,7 @@
 #include "mt_soft_helper.h"
 #include "mt_web_process.h"
 #include "notify_window_list.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "staged_install.h"
 #include "umessageboxex.h"
@@ -23,8 +24,6 @@ const char kUnsupportedVersionText[] = "<center>素材格式当前版本不支�
 const char kPackageExtension[] = ".mt";
 
 enum NodeState { kNodeCreated = 0, kNodeReleased = 1, kNodeFinished = 4 };
-
-bool Exists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 std::string WithoutTrailingBackslash(std::string path) {
     while (!path.empty() && path.back() == '\\') path.pop_back();
@@ -141,9 +140,9 @@ int CMaterialSetupManager::Core::Install(const std::string& id, const std::strin
 
     std::string exe, materialFolder;
     CMtSoftHelper().GetInstallFolder(exe, materialFolder, type);
-    if (exe.empty() || !Exists(exe)) return Fail(id, kMtStatusNotInstalled, kNoticeProgramMissing);
+    if (exe.empty() || !PathExists(exe)) return Fail(id, kMtStatusNotInstalled, kNoticeProgramMissing);
     materialFolder = WithoutTrailingBackslash(materialFolder);
-    if (materialFolder.empty() || !Exists(materialFolder)) {
+    if (materialFolder.empty() || !PathExists(materialFolder)) {
         return Fail(id, kMtStatusNotInstalled, kNoticeProgramNeverStarted);
     }
 

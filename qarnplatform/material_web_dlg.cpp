@@ -22,6 +22,7 @@
 #include "page_messages.h"
 #include "page_request_registry.h"
 #include "page_resource.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 
 namespace {
@@ -319,7 +320,7 @@ int CMaterialNagWebDlg::DeleteDownloadedMaterial(const std::string& id) {
         return 1;
     }
     std::string folder = GetMtDownloadFolder(row.GetId());
-    if (::GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!PathExists(folder)) {
         Trace("文件已经删除\n");
         return 11;
     }

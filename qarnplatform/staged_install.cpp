@@ -8,6 +8,7 @@
 #include "mbcs_text.h"
 #include "mt_db_tab_helper.h"
 #include "mt_soft_helper.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "staging_folders.h"
 
@@ -24,11 +25,6 @@ InstallStepObserver g_observer = nullptr;
 // process choosing the same name meanwhile finds it taken at the move.
 std::mutex g_placeLock;
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 bool NameTaken(DWORD error) { return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS; }
 
 std::string ParentOf(const std::string& path) {
@@ -166,7 +162,7 @@ CStagedInstall::CStagedInstall(InstallRow kind, const CMtDlTabStruct& row, const
                                const std::string& place)
     : kind_(kind), row_(row), place_(place) {
     const std::string parent = TreeStagingParent(CMtSoftHelper().GetProgramCode(type));
-    if (parent.empty() || !IsFolder(parent)) return;
+    if (parent.empty() || !FolderExists(parent)) return;
     staging_.reset(new CStagingFolder(parent, kTreeStagingPrefix));
     if (staging_->path().empty() || !WriteRecord(false)) staging_.reset();
 }
@@ -226,7 +222,7 @@ BOOL CStagedInstall::MoveIn() {
     const std::string parent = ParentOf(place_);
     if (parent.empty() || !IsEntryNamedAsItIs(parent, place_.substr(parent.size() + 1))) return FALSE;
     // A place of its own arrives in one rename.
-    if (!Exists(place_)) {
+    if (!PathExists(place_)) {
         whole_ = true;
         if (!WriteRecord(true)) return FALSE;
         ReportInstallStep(InstallStep::kRecordWritten);
@@ -242,14 +238,14 @@ BOOL CStagedInstall::MoveIn() {
     std::vector<std::string> names;
     SplitString(stagedList_, ':', &names);
     std::vector<std::pair<std::string, bool>> wanted;
-    for (const std::string& name : names) wanted.emplace_back(name, IsFolder(tree + "\\" + name));
+    for (const std::string& name : names) wanted.emplace_back(name, FolderExists(tree + "\\" + name));
     const std::vector<std::string> free = FreeNamesFor(place_, wanted);
     moves_.clear();
     for (size_t i = 0; i < names.size(); ++i) {
         if (free[i].empty()) return FALSE;
         moves_.push_back({names[i], free[i]});
     }
-    if (!Exists(place_) && !CreateDirectoryA(place_.c_str(), nullptr)) return FALSE;
+    if (!PathExists(place_) && !CreateDirectoryA(place_.c_str(), nullptr)) return FALSE;
     if (!WriteRecord(true)) return FALSE;
     ReportInstallStep(InstallStep::kRecordWritten);
     for (moved_ = 0; moved_ < moves_.size(); ++moved_) {
@@ -309,7 +305,7 @@ void FinishStagingTree(const std::string& folder) {
     std::string fileList;
     if (Value(record, "state") == "moving" && !place.empty()) {
         if (Value(record, "whole") == "1") {
-            if (!Exists(tree) && IsFolder(place)) fileList = Value(record, "staged");
+            if (!PathExists(tree) && FolderExists(place)) fileList = Value(record, "staged");
         } else {
             // Once one entry has arrived the rest follow it; before that the
             // run counts as not having installed anything.
@@ -320,13 +316,16 @@ void FinishStagingTree(const std::string& folder) {
                 const size_t colon = it->second.find(':');
                 if (colon == std::string::npos) continue;
                 moves.emplace_back(it->second.substr(0, colon), it->second.substr(colon + 1));
-                anyArrived = anyArrived || !Exists(tree + "\\" + moves.back().first);
+                anyArrived = anyArrived || !PathExists(tree + "\\" + moves.back().first);
             }
             for (auto& move : moves) {
                 if (!anyArrived) break;
                 std::string placed = move.second;
-                if (Exists(tree + "\\" + move.first)) placed = MoveUnderFreeName(tree + "\\" + move.first, place, placed);
-                else if (!Exists(place + "\\" + placed)) placed.clear();
+                if (PathExists(tree + "\\" + move.first)) {
+                    placed = MoveUnderFreeName(tree + "\\" + move.first, place, placed);
+                } else if (!PathExists(place + "\\" + placed)) {
+                    placed.clear();
+                }
                 if (!placed.empty()) fileList += (fileList.empty() ? "" : ":") + placed;
             }
         }
@@ -348,7 +347,7 @@ void RecoverInterruptedInstalls() {
     std::vector<std::string> parents;
     for (int program : {kProgramPenrik, kProgramSablo}) {
         const std::string parent = TreeStagingParent(program);
-        if (parent.empty() || !IsFolder(parent)) continue;
+        if (parent.empty() || !FolderExists(parent)) continue;
         bool seen = false;
         for (const std::string& known : parents) seen = seen || _stricmp(known.c_str(), parent.c_str()) == 0;
         if (!seen) parents.push_back(parent);

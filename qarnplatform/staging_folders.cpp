@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "file_utils.h"
+#include "path_exists.h"
 
 const char kCommandLineStagingPrefix[] = "CommandLine_";
 const char kTreeStagingPrefix[] = "KestrinStaging_";
@@ -33,11 +34,6 @@ bool ParseNumber(const std::string& text, DWORD* value) {
     if (number > 0xFFFFFFFFull) return false;
     *value = static_cast<DWORD>(number);
     return true;
-}
-
-bool IsFolder(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 }  // namespace
@@ -85,7 +81,7 @@ std::string FirstFreeName(const std::string& parent, const std::string& prefix, 
 }  // namespace
 
 CStagingFolder::CStagingFolder(const std::string& parent, const std::string& prefix) {
-    if (!IsFolder(parent)) EnsureFolderExists(parent);
+    if (!FolderExists(parent)) EnsureFolderExists(parent);
     path_ = FirstFreeName(parent, prefix,
                           [](const std::string& candidate) { return CreateDirectoryA(candidate.c_str(), nullptr) != FALSE; });
 }

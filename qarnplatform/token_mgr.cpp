@@ -5,6 +5,7 @@
 #include "interface.h"
 #include "keyed_cipher.h"
 #include "mt_soft_helper.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 
 namespace {
@@ -23,8 +24,6 @@ CCryptIniOperate AccountIni(const std::string& account) {
     ini.SetFilePath(GetAccountIniPath(account));
     return ini;
 }
-
-bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "material_managers.h"
 #include "mt_db_tab_helper.h"
 #include "mt_name_rules.h"
+#include "path_exists.h"
 #include "private_messages.h"
 #include "resource.h"
 #include "skin_button.h"
@@ -201,7 +202,7 @@ void CUDownloadUnit::Bind(CDownloadListEntry* entry) {
 
 void CUDownloadUnit::RefreshThumbnail() {
     const std::string& path = entry_->item.thumbnail;
-    bool exists = !path.empty() && ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    bool exists = PathExists(path);
     if (exists && shownThumbnail_ == path && !defaultThumbnail_) return;
     // A missing or broken thumbnail shows the default picture, also when the
     // row showed another material's thumbnail before.

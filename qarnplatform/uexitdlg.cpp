@@ -1,9 +1,9 @@
 #include "uexitdlg.h"
 
-#include "crypt_ini.h"
 #include "private_messages.h"
 #include "resource.h"
 #include "skin_button.h"
+#include "user_set_config.h"
 #include "window/memory_dc.h"
 
 CUExitDlg::CUExitDlg(int* result, CWnd* frame) : CStandardDialog(IDD_EXIT, frame), result_(result) {}
@@ -63,10 +63,10 @@ BOOL CUExitDlg::OnInitDialog() {
 
 void CUExitDlg::OnConfirm() {
     int exitType = minimizeChoice_.GetCheck() ? 0 : 1;
-    CCryptIniOperate ini;
-    ini.SetFilePath(iniPath_);
-    ini.WriteString("UserSet", "ExitType", std::to_string(exitType));
-    ini.WriteString("UserSet", "NeverNotice", std::to_string(neverNotice_.GetCheck() ? 1 : 0));
+    CUserSetConfig settings;
+    settings.SetUserFile(iniPath_);
+    settings.WriteExitType(exitType);
+    settings.WriteNeverNotice(neverNotice_.GetCheck() ? 1 : 0);
     if (result_) *result_ = exitType == 1 ? kExitQuit : kExitMinimize;
     CloseThroughFrame(IDOK);
 }

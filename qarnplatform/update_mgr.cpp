@@ -9,6 +9,7 @@
 
 #include "handoff_texts.h"
 #include "interface.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "private_messages.h"
 #include "running_images.h"
@@ -37,11 +38,6 @@ std::string OwnFileVersion() {
     VersionInfoStrings info;
     GetOwnVersionInfo(&info);
     return info.fileVersion;
-}
-
-bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace

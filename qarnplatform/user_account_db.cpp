@@ -1,78 +1,46 @@
 #include "user_account_db.h"
 
-#include <sqlite3.h>
-
-#include <vector>
-
 #include "account_name.h"
+#include "cppsqlite3.h"
 #include "file_utils.h"
 #include "keyed_cipher.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 #include "platform_settings.h"
-#include "text_encoding.h"
 
 namespace {
 
 const char kCreateTable[] = "create table user_tab (account text,pass text);";
 const char kSelectAll[] = "select * from user_tab;";
+const char kInsert[] = "insert into user_tab values(?,?);";
 
-// One open database; closed when it goes out of scope.
-class Database {
-public:
-    explicit Database(const std::string& ansiPath) {
-        // SQLite takes UTF-8 paths; account names may be Chinese.
-        if (sqlite3_open(AnsiToUtf8(ansiPath).c_str(), &db_) != SQLITE_OK) {
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
+// Opens the file, creating it when missing. As ever, a file that another
+// connection holds locked fails at once: the log-in waits on no lock.
+void Open(CppSQLite3DB* db, const std::string& path) {
+    db->Open(path.c_str());
+    db->SetBusyTimeout(0);
+}
+
+// Opens the file with the table in it, made when the query finds none.
+// False when either fails.
+bool OpenWithTable(CppSQLite3DB* db, const std::string& path) {
+    try {
+        Open(db, path);
+    } catch (const CppSQLite3Exception&) {
+        return false;
     }
-    ~Database() { sqlite3_close(db_); }
-    Database(const Database&) = delete;
-    Database& operator=(const Database&) = delete;
-
-    explicit operator bool() const { return db_ != nullptr; }
-
-    bool Exec(const char* sql) {
-        char* error = nullptr;
-        int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
-        bool ok = rc == SQLITE_OK && error == nullptr;
-        sqlite3_free(error);
-        return ok;
+    try {
+        db->ExecuteQuery(kSelectAll);
+        return true;
+    } catch (const CppSQLite3Exception&) {
     }
-
-    // The rows of a query as texts (column order of the table); false when
-    // the query reports an error.
-    bool Table(const char* sql, std::vector<std::vector<std::string>>* rows) {
-        char** result = nullptr;
-        char* error = nullptr;
-        int rowCount = 0, columnCount = 0;
-        int rc = sqlite3_get_table(db_, sql, &result, &rowCount, &columnCount, &error);
-        bool ok = rc == SQLITE_OK && error == nullptr;
-        sqlite3_free(error);
-        rows->clear();
-        if (ok) {
-            for (int r = 1; r <= rowCount; ++r) {  // row 0 holds the column names
-                std::vector<std::string> row;
-                for (int c = 0; c < columnCount; ++c) {
-                    const char* value = result[r * columnCount + c];
-                    row.push_back(value ? value : "");
-                }
-                rows->push_back(row);
-            }
-        }
-        sqlite3_free_table(result);
-        return ok;
+    try {
+        db->ExecuteDml(kCreateTable);
+        return true;
+    } catch (const CppSQLite3Exception&) {
+        return false;
     }
-
-    // The table is there afterwards: made when the query finds none.
-    bool EnsureTable() {
-        std::vector<std::vector<std::string>> rows;
-        return Table(kSelectAll, &rows) || Exec(kCreateTable);
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
+}
 
 bool IsUpperHex(const std::string& text) {
     for (char c : text) {
@@ -88,11 +56,9 @@ CUserAccountDb::CUserAccountDb(const std::string& account)
     // A name that is no single folder reaches no file at all.
     if (IsPlainFolderName(account)) {
         folderPath_ = common::pathhelper::GetUserPrivateFolder(account);
-        filePath_ = folderPath_ + "\\" + account + ".dat";
+        filePath_ = common::pathhelper::GetUserAccountDbPath(account);
     }
-    std::string users = common::pathhelper::GetUsersMainFolder();
-    if (!users.empty() && users.back() == '\\') users.pop_back();
-    EnsureFolderExists(users);
+    EnsureFolderExists(common::pathhelper::GetUsersMainFolder());
     Init();
 }
 
@@ -113,38 +79,57 @@ std::string CUserAccountDb::Decipher(const std::string& hex) const {
 BOOL CUserAccountDb::Init() {
     if (filePath_.empty()) return FALSE;
     EnsureFolderExists(folderPath_);
-    Database db(filePath_);
-    return db && db.EnsureTable();
+    CppSQLite3DB db;
+    return OpenWithTable(&db, filePath_);
 }
 
 void CUserAccountDb::Load(tagUserAccount& out, int& status) {
-    if (filePath_.empty() || GetFileAttributesA(filePath_.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (!PathExists(filePath_)) {
         status = -1;  // never create a file just to find it empty
         return;
     }
-    Database db(filePath_);
-    std::vector<std::vector<std::string>> rows;
-    if (!db || !db.Table(kSelectAll, &rows) || rows.empty() || rows[0].size() < 2) {
+    std::string account, pass;
+    try {
+        CppSQLite3DB db;
+        Open(&db, filePath_);
+        CppSQLite3Query row = db.ExecuteQuery(kSelectAll);
+        if (row.IsEof() || row.GetFieldCount() < 2) {
+            status = -1;
+            return;
+        }
+        // Hex text as stored, no code-page conversion.
+        account = row.GetStringField(0);
+        pass = row.GetStringField(1);
+    } catch (const CppSQLite3Exception&) {
         status = -1;
         return;
     }
-    out.account = Decipher(rows[0][0]);
-    out.pass = Decipher(rows[0][1]);
+    out.account = Decipher(account);
+    out.pass = Decipher(pass);
 }
 
 BOOL CUserAccountDb::Save(const tagUserAccount& rec) {
     if (filePath_.empty()) return FALSE;
     EnsureFolderExists(folderPath_);
-    Database db(filePath_);
-    if (!db || !db.EnsureTable()) return FALSE;
-    char* insert = sqlite3_mprintf("insert into user_tab values('%q','%q');", Encipher(rec.account).c_str(),
-                                   Encipher(rec.pass).c_str());
-    if (!insert) return FALSE;
-    bool ok = db.Exec("begin immediate;") && db.Exec("delete from user_tab;") && db.Exec(insert) &&
-              db.Exec("commit;");
-    sqlite3_free(insert);
-    if (!ok) db.Exec("rollback;");
-    return ok;
+    CppSQLite3DB db;
+    if (!OpenWithTable(&db, filePath_)) return FALSE;
+    try {
+        db.ExecuteDml("begin immediate;");
+        db.ExecuteDml("delete from user_tab;");
+        CppSQLite3Statement insert = db.CompileStatement(kInsert);
+        insert.BindText(1, Encipher(rec.account).c_str());
+        insert.BindText(2, Encipher(rec.pass).c_str());
+        insert.ExecuteDml();
+        insert.Finalize();
+        db.ExecuteDml("commit;");
+        return TRUE;
+    } catch (const CppSQLite3Exception&) {
+        try {
+            db.ExecuteDml("rollback;");
+        } catch (const CppSQLite3Exception&) {
+        }
+        return FALSE;
+    }
 }
 
 BOOL CUserAccountDb::Replace(const tagUserAccount& rec) { return Save(rec); }

@@ -113,16 +113,13 @@ BOOL CUserInfoMgr::UsageCount(const tagUsageCountRequest* request, int* result) 
 }
 
 std::string CUserInfoOperate::GetUserInfoFolder(const std::string& account) {
-    const std::string folder = common::pathhelper::GetUserPrivateFolder(account);
-    return folder.empty() ? folder : folder + "\\UserInfo";
+    return common::pathhelper::GetUserInfoFolder(account);
 }
 
 std::string CUserInfoOperate::GetHeadPicturePath(const std::string& account) {
-    const std::string folder = GetUserInfoFolder(account);
-    return folder.empty() ? folder : folder + "\\head.jpg";
+    return common::pathhelper::GetUserHeadPicturePath(account);
 }
 
 std::string CUserInfoOperate::GetUserInfoIniPath(const std::string& account) {
-    const std::string folder = GetUserInfoFolder(account);
-    return folder.empty() ? folder : folder + "\\UserInfo.ini";
+    return common::pathhelper::GetUserInfoIniPath(account);
 }

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include "crypt_ini.h"
+#include "mbcs_text.h"
+#include "path_exists.h"
 #include "pathhelper.h"
 
 namespace {
@@ -18,8 +20,6 @@ size_t FindEntry(const std::string& list, const std::string& account) {
     }
     return std::string::npos;
 }
-
-bool FileExists(const std::string& path) { return ::GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 }  // namespace
 
@@ -38,6 +38,16 @@ std::string FirstAccountOf(const std::string& list) {
     return end == std::string::npos ? std::string() : list.substr(0, end);
 }
 
+std::vector<std::string> AccountsOf(const std::string& list) {
+    std::vector<std::string> pieces, accounts;
+    SplitString(list, ';', &pieces);
+    pieces.pop_back();  // the text after the last ";"
+    for (const std::string& piece : pieces) {
+        if (!piece.empty()) accounts.push_back(piece);
+    }
+    return accounts;
+}
+
 CUsersListFile::CUsersListFile() : path_(common::pathhelper::GetUserLoginListPath()) {}
 
 std::string CUsersListFile::Read() {
@@ -49,17 +59,19 @@ std::string CUsersListFile::Read() {
 }
 
 BOOL CUsersListFile::PutFirst(const std::string& account) {
-    std::string list = FileExists(path_) ? Read() : std::string();
+    std::string list = PathExists(path_) ? Read() : std::string();
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
     return ini.WriteLongString(kSection, kKey, PutAccountFirst(list, account)) != 0;
 }
 
-std::string CUsersListFile::FirstAccount() { return FirstAccountOf(Read()); }
+std::string CUsersListFile::FirstAccount() { return PathExists(path_) ? FirstAccountOf(Read()) : std::string(); }
+
+std::vector<std::string> CUsersListFile::Accounts() { return AccountsOf(Read()); }
 
 BOOL CUsersListFile::Drop(const std::string& account) {
     std::string rest = RemoveAccount(Read(), account);
-    if (rest.empty()) return !FileExists(path_) || ::DeleteFileA(path_.c_str());
+    if (rest.empty()) return !PathExists(path_) || ::DeleteFileA(path_.c_str());
     CCryptIniOperate ini;
     ini.SetFilePath(path_);
     return ini.WriteLongString(kSection, kKey, rest) != 0;

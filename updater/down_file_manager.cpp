@@ -3,6 +3,7 @@
 #include <wininet.h>
 
 #include "content_hash.h"
+#include "path_exists.h"
 #include "update_codes.h"
 #include "wide_text.h"
 
@@ -50,8 +51,7 @@ bool EnsureParentFolders(const std::wstring& path) {
     for (size_t slash = path.find(L'\\', 3); slash != std::wstring::npos; slash = path.find(L'\\', slash + 1)) {
         std::wstring folder = path.substr(0, slash);
         if (folder.size() <= 2 || folder.back() == L':') continue;
-        DWORD attributes = GetFileAttributesW(folder.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) continue;
+        if (PathExists(folder)) continue;
         if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) return false;
     }
     return true;

@@ -4,15 +4,11 @@
 
 #include <vector>
 
+#include "path_exists.h"
 #include "update_codes.h"
 #include "wide_text.h"
 
 namespace {
-
-bool IsFolder(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
 
 bool DeleteEntry(const std::wstring& path, DWORD attributes) {
     if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
@@ -22,13 +18,8 @@ bool DeleteEntry(const std::wstring& path, DWORD attributes) {
 
 }  // namespace
 
-bool FileExists(const std::wstring& path) {
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
-
 bool EnsureFolder(const std::wstring& path) {
-    return IsFolder(path) || CreateDirectoryW(path.c_str(), nullptr) || IsFolder(path);
+    return FolderExists(path) || CreateDirectoryW(path.c_str(), nullptr) || FolderExists(path);
 }
 
 std::wstring OwnProgramPath() {
@@ -53,7 +44,7 @@ int CUDisk::EmptyFolder(const std::wstring& folder, bool removeItself) {
 int CUDisk::EmptyFolderKeepList(const std::wstring& folder) { return Empty(folder, true); }
 
 int CUDisk::Empty(const std::wstring& folder, bool keepList) {
-    if (folder.empty() || !IsFolder(folder)) return update_code::kNotAFolder;
+    if (folder.empty() || !FolderExists(folder)) return update_code::kNotAFolder;
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return update_code::kOk;

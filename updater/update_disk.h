@@ -6,8 +6,6 @@
 #include <string>
 
 // The updater's small file helpers.
-// True when the path names a file (not a folder).
-bool FileExists(const std::wstring& path);
 // True when the folder is there afterwards: found or created.
 bool EnsureFolder(const std::wstring& path);
 // The full path of the running program's file.

@@ -1,5 +1,6 @@
 #include "update_engine.h"
 
+#include "path_exists.h"
 #include "update_codes.h"
 #include "update_disk.h"
 #include "update_xml.h"

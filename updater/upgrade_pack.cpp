@@ -5,6 +5,7 @@
 
 #include "content_hash.h"
 #include "install_journal.h"
+#include "path_exists.h"
 #include "update_codes.h"
 #include "update_disk.h"
 #include "wide_text.h"
@@ -108,7 +109,7 @@ std::vector<std::wstring> MissingFolders(const std::wstring& root, const std::ve
     for (const std::wstring& file : files) {
         for (size_t slash = file.find(L'\\'); slash != std::wstring::npos; slash = file.find(L'\\', slash + 1)) {
             const std::wstring folder = file.substr(0, slash);
-            if (GetFileAttributesW((root + L"\\" + folder).c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+            if (PathExists(root + L"\\" + folder)) continue;
             if (std::find(missing.begin(), missing.end(), folder) == missing.end()) missing.push_back(folder);
         }
     }

@@ -138,6 +138,42 @@ TEST_F(AccountDb, ChineseAccountNamesAndQuotesInPasswords) {
     EXPECT_FALSE(testing_support::FileExists(common::pathhelper::GetUserPrivateFolder("张三")));
 }
 
+// What a new store of the account loads: the status, account and password.
+Row Loaded(const std::string& account) {
+    tagUserAccount loaded;
+    int status = 0;
+    CUserAccountDb(account).Load(loaded, status);
+    return {std::to_string(status), loaded.account, loaded.pass};
+}
+
+TEST_F(AccountDb, AQuoteInTheAccountNameIsBoundAsAValue) {
+    const std::string name = "o'neil", pass = "pw'); drop table user_tab;--";
+    CUserAccountDb db(name);
+    EXPECT_EQ(common::pathhelper::GetUserPrivateFolder(name) + "\\o'neil.dat", db.FilePath());
+    ASSERT_TRUE(db.Save({name, pass, 0}));
+    EXPECT_EQ((std::vector<Row>{{Hex(name), Hex(pass)}}), StoredRows(db.FilePath()));
+    EXPECT_EQ((Row{"0", name, pass}), Loaded(name));
+}
+
+TEST_F(AccountDb, AFileHeldLockedFailsAtOnceAndKeepsItsRow) {
+    CUserAccountDb db("dora");
+    ASSERT_TRUE(db.Save({"dora", "old-pw", 0}));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(SQLITE_OK, sqlite3_open(AnsiToUtf8(db.FilePath()).c_str(), &holder));
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(holder, "begin exclusive;", nullptr, nullptr, nullptr));
+
+    // The log-in runs on the window's thread: it must not wait on the lock
+    // (the material database's classes wait up to 60 s by default).
+    const ULONGLONG start = ::GetTickCount64();
+    EXPECT_FALSE(db.Save({"dora", "new-pw", 0}));
+    EXPECT_EQ("-1", Loaded("dora")[0]);
+    EXPECT_LT(::GetTickCount64() - start, 30000u);
+
+    sqlite3_exec(holder, "rollback;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_EQ((Row{"0", "dora", "old-pw"}), Loaded("dora"));
+}
+
 TEST_F(AccountDb, NamesThatAreNoSingleFolderReachNoFile) {
     for (const char* name : {"..", "a\\..\\..", "x/y", ""}) {
         CUserAccountDb db(name);
