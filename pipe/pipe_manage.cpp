@@ -54,6 +54,7 @@ private:
 
 CPipeManage::CPipeManage()
     : callback_(nullptr),
+      context_(nullptr),
       pipe_(INVALID_HANDLE_VALUE),
       reader_(nullptr),
       mode_(kPipeModeClient),
@@ -75,7 +76,7 @@ bool CPipeManage::IsOpen() const {
     return pipe_ != INVALID_HANDLE_VALUE;
 }
 
-int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback) {
+int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback, void* context) {
     if (reader_ && WaitForSingleObject(reader_, 0) == WAIT_OBJECT_0 && !IsOpen()) {
         Close();  // a reader that stopped by itself (its server went) leaves a closed channel
     }
@@ -84,6 +85,7 @@ int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback) {
     if (!pipeName || !*pipeName) return 1;
     mode_ = mode;
     callback_ = callback;
+    context_ = context;
     state_ = kWaitingForClient;
     connected_ = false;
     if (!stopEvent_) stopEvent_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -285,7 +287,7 @@ bool CPipeManage::ReadOnce() {
         return false;
     }
     if (count == 0 || buffer[0] == '\0') return true;
-    callback_(buffer, count);
+    callback_(context_, buffer, count);
     return true;
 }
 

@@ -27,8 +27,9 @@
 
 #include <string>
 
-// Receives each chunk, on the reader thread.
-typedef void (*PipeReadCallback)(const char* bytes, DWORD count);
+// Receives each chunk, on the reader thread, with the context given to
+// Open (the object that owns the channel, say).
+typedef void (*PipeReadCallback)(void* context, const char* bytes, DWORD count);
 
 enum : int {
     kPipeModeServer = 0,
@@ -61,8 +62,10 @@ public:
     // stopped by itself counts as closed), the mode is not
     // kPipeModeServer or kPipeModeClient, or the pipe cannot be created or
     // reached (a client also when its server is not the expected peer).
-    // The callback may be null: the reader then reads nothing.
-    int Open(LPCTSTR pipeName, int mode, PipeReadCallback callback);
+    // The callback may be null: the reader then reads nothing. The context
+    // goes to every call of the callback; it must outlive the channel's
+    // reader, which Close (or the destructor) ends.
+    int Open(LPCTSTR pipeName, int mode, PipeReadCallback callback, void* context = nullptr);
 
     // 0 when the whole buffer was written as one message; 1 for a count
     // below 1, a closed channel, a failed write, or one that did not finish
@@ -102,6 +105,7 @@ private:
     void CloseHandleLocked();
 
     PipeReadCallback callback_;
+    void* context_;
     HANDLE pipe_;
     HANDLE reader_;
     volatile LONG mode_;

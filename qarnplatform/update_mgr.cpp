@@ -21,10 +21,6 @@
 
 namespace {
 
-// The reader's callback takes no context; one updater pipe is open at most
-// (the name is the pipe's first and only instance).
-CUpdateMgr* volatile g_pipeOwner = nullptr;
-
 void DebugLine(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
 void ShowBox(const char* text) {
@@ -158,9 +154,8 @@ BOOL CUpdateMgr::StartUpdaterPipe() {
     if (pipe_.IsOpen()) return TRUE;
     // A new run of the updater starts without the last run's report.
     received_.Clear();
-    g_pipeOwner = this;
-    if (pipe_.Open(UpdaterPipeName(params_.pipeBaseName).c_str(), kPipeModeServer, &CUpdateMgr::OnPipeMessage) != 0) {
-        g_pipeOwner = nullptr;
+    if (pipe_.Open(UpdaterPipeName(params_.pipeBaseName).c_str(), kPipeModeServer, &CUpdateMgr::OnPipeMessage, this) !=
+        0) {
         ShowBox(kTextPipeCreateFailed);
         DebugLine(std::string(kTextPipeCreateFailed) + "\n");
         return FALSE;
@@ -171,12 +166,10 @@ BOOL CUpdateMgr::StartUpdaterPipe() {
 void CUpdateMgr::StopUpdaterPipe() {
     // After Close the reader has ended, so the callback no longer runs.
     pipe_.Close();
-    if (g_pipeOwner == this) g_pipeOwner = nullptr;
 }
 
-void CUpdateMgr::OnPipeMessage(const char* bytes, DWORD count) {
-    CUpdateMgr* owner = g_pipeOwner;
-    if (!owner) return;
+void CUpdateMgr::OnPipeMessage(void* context, const char* bytes, DWORD count) {
+    CUpdateMgr* owner = static_cast<CUpdateMgr*>(context);
     if (!owner->IsUpdaterPeer()) {
         DebugLine("[msg]: not from the updater, ignored\n");
         return;

@@ -116,7 +116,9 @@ private:
     void StartLaunchWorker(HWND window);
     void ArmWatch(HWND window, BOOL pipeOpen);
 
-    static void OnPipeMessage(const char* bytes, DWORD count);
+    // The pipe's reader thread: context is the manager, whose pipe ends the
+    // reader before the manager goes.
+    static void OnPipeMessage(void* context, const char* bytes, DWORD count);
     // True when the pipe's client runs UPDater.exe or _DVK_UpDater.exe of
     // the program folder: only they may report codes.
     bool IsUpdaterPeer() const;

@@ -6,7 +6,7 @@ namespace {
 
 // The main program echoes every code back; reading and dropping the echoes
 // keeps the pipe's buffer from filling.
-void DropEcho(const char*, DWORD) {}
+void DropEcho(void*, const char*, DWORD) {}
 
 }  // namespace
 

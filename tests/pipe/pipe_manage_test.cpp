@@ -52,8 +52,10 @@ private:
 };
 
 Inbox g_serverInbox, g_clientInbox;
-void ToServer(const char* bytes, DWORD count) { g_serverInbox.Add(bytes, count); }
-void ToClient(const char* bytes, DWORD count) { g_clientInbox.Add(bytes, count); }
+void ToServer(void*, const char* bytes, DWORD count) { g_serverInbox.Add(bytes, count); }
+void ToClient(void*, const char* bytes, DWORD count) { g_clientInbox.Add(bytes, count); }
+// The inbox is the context the channel was opened with.
+void ToInbox(void* inbox, const char* bytes, DWORD count) { static_cast<Inbox*>(inbox)->Add(bytes, count); }
 
 tstring UniquePipeName() {
     static int counter = 0;
@@ -132,6 +134,20 @@ TEST_F(PipeChannel, EachWriteArrivesAsOneMessageBothWays) {
 
     EXPECT_EQ(0, Send(server_, "from the server"));
     EXPECT_EQ(std::vector<std::string>{"from the server"}, g_clientInbox.WaitFor(1));
+}
+
+TEST_F(PipeChannel, TheCallbackGetsTheContextGivenToOpen) {
+    Inbox serverOwn, clientOwn;
+    ASSERT_EQ(0, server_.Open(name_.c_str(), kPipeModeServer, &ToInbox, &serverOwn));
+    ASSERT_EQ(0, client_.Open(name_.c_str(), kPipeModeClient, &ToInbox, &clientOwn));
+    ASSERT_TRUE(WaitUntil([&] { return server_.HasPeer(); }, 3000));
+    EXPECT_EQ(0, Send(client_, "to the server's owner"));
+    EXPECT_EQ(0, Send(server_, "to the client's owner"));
+    EXPECT_EQ(std::vector<std::string>{"to the server's owner"}, serverOwn.WaitFor(1));
+    EXPECT_EQ(std::vector<std::string>{"to the client's owner"}, clientOwn.WaitFor(1));
+    // The channel ends its reader before the owners go.
+    client_.Close();
+    server_.Close();
 }
 
 TEST_F(PipeChannel, MessageSizesAtTheChunkLimit) {
