@@ -77,6 +77,44 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
 
 int Send(CPipeManage& end, const std::string& text) { return end.Write(text.data(), static_cast<int>(text.size())); }
 
+// Counts the debugger output lines of this process while it exists. The
+// system raises DBG_PRINTEXCEPTION_C (and, for wide text, _WIDE_C) for
+// every line; a handler that takes it stands where a debugger would.
+class DebugLineCounter {
+public:
+    DebugLineCounter() {
+        g_lines = 0;
+        handler_ = AddVectoredExceptionHandler(1, &DebugLineCounter::Take);
+    }
+    ~DebugLineCounter() {
+        if (handler_) RemoveVectoredExceptionHandler(handler_);
+    }
+    DebugLineCounter(const DebugLineCounter&) = delete;
+    DebugLineCounter& operator=(const DebugLineCounter&) = delete;
+
+    bool Installed() const { return handler_ != nullptr; }
+    LONG Lines() const { return g_lines; }
+
+private:
+    static constexpr DWORD kPrint = 0x40010006;      // DBG_PRINTEXCEPTION_C
+    static constexpr DWORD kPrintWide = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C
+
+    static LONG CALLBACK Take(EXCEPTION_POINTERS* info) {
+        const DWORD code = info->ExceptionRecord->ExceptionCode;
+        if (code != kPrint && code != kPrintWide) return EXCEPTION_CONTINUE_SEARCH;
+        // The line break that follows each line is no line of its own.
+        const ULONG_PTR* args = info->ExceptionRecord->ExceptionInformation;
+        const bool breakOnly = code == kPrint ? std::string(reinterpret_cast<const char*>(args[1])) == "\n"
+                                              : std::wstring(reinterpret_cast<const wchar_t*>(args[1])) == L"\n";
+        if (!breakOnly) InterlockedIncrement(&g_lines);
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+
+    static volatile LONG g_lines;
+    PVOID handler_ = nullptr;
+};
+volatile LONG DebugLineCounter::g_lines = 0;
+
 class PipeChannel : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -181,6 +219,30 @@ TEST_F(PipeChannel, ServerTakesTheNextClientAfterOneLeaves) {
     ASSERT_EQ(0, next.Open(name_.c_str(), kPipeModeClient, &ToClient));
     EXPECT_EQ(0, Send(next, "second"));
     EXPECT_EQ((std::vector<std::string>{"first", "second"}), g_serverInbox.WaitFor(2));
+}
+
+// An end that goes is no read failure: the other end notices it at once and
+// says nothing (it used to retry the read and report a failure each time).
+TEST_F(PipeChannel, AnEndThatGoesIsNoticedQuietly) {
+    DebugLineCounter lines;
+    ASSERT_TRUE(lines.Installed());
+    OutputDebugString(TEXT("counted"));
+    ASSERT_EQ(1, lines.Lines());
+
+    OpenPair();
+    Sleep(200);  // both readers are now blocked in a read
+    client_.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !server_.HasPeer(); }, 3000));
+    Sleep(200);  // room for a reader that would go on failing
+    EXPECT_EQ(1, lines.Lines());
+
+    CPipeManage next;
+    ASSERT_EQ(0, next.Open(name_.c_str(), kPipeModeClient, &ToClient));
+    ASSERT_TRUE(WaitUntil([&] { return server_.HasPeer(); }, 3000));
+    Sleep(200);
+    server_.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !next.IsOpen(); }, 3000));
+    EXPECT_EQ(1, lines.Lines());
 }
 
 TEST_F(PipeChannel, ClientStopsByItselfWhenTheServerGoes) {
