@@ -14,6 +14,7 @@
 #include "running_images.h"
 #include "text_encoding.h"
 #include "umessageboxex.h"
+#include "update_codes.h"
 #include "user_set_config.h"
 #include "version_info.h"
 #include "window/shell_open.h"
@@ -199,13 +200,13 @@ tagPipeMessage CUpdateMgr::TakePipeMessage() {
 
 std::string CUpdateMgr::GetUpdateStatusText() {
     const tagPipeMessage message = TakePipeMessage();
-    if (message.code == 0) return message.text;
+    if (message.code == update_code::kOk) return message.text;
     EchoCodeToUpdater(message);
     return kTextUpdateFailed;
 }
 
 void CUpdateMgr::EchoCodeToUpdater(const tagPipeMessage& message) {
-    const std::string echo = std::to_string(message.code) + message.text;
+    const std::string echo = update_code::CodeText(message.code) + message.text;
     pipe_.Write(echo.data(), static_cast<int>(echo.size()));
 }
 

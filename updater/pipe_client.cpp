@@ -1,6 +1,6 @@
 #include "pipe_client.h"
 
-#include <cstdio>
+#include "update_codes.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ int CUPipeClient::PipeConnect(const std::wstring& name, const std::wstring& expe
 }
 
 int CUPipeClient::PipeWriteCode(int code) {
-    char text[kPipeChunkSize] = {};
-    int length = std::snprintf(text, sizeof text, "%d", code);
-    if (length <= 0) return 1;
-    return channel_.Write(text, length);
+    const std::string text = update_code::CodeText(code);
+    if (text.empty()) return 1;
+    return channel_.Write(text.data(), static_cast<int>(text.size()));
 }
