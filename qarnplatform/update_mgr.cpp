@@ -230,12 +230,16 @@ BOOL CUpdateMgr::IsUpdatePending() const {
     return TRUE;
 }
 
-void CUpdateMgr::ArmWatch(HWND window, BOOL pipeOpen) {
-    if (pipeOpen) {
-        if (window) SetTimer(window, TIMER_UPDATER_WATCH, kUpdaterWatchIntervalMs, nullptr);
-    } else {
+void CUpdateMgr::ArmWatch(BOOL pipeOpen) {
+    if (!pipeOpen) {
         StopUpdaterPipe();
+    } else if (timers_.arm) {
+        timers_.arm(TIMER_UPDATER_WATCH, kUpdaterWatchIntervalMs);
     }
+}
+
+void CUpdateMgr::StopWatch() {
+    if (timers_.stop) timers_.stop(TIMER_UPDATER_WATCH);
 }
 
 UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
@@ -249,7 +253,7 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
     if (window && !pending && FileExists(programFolder_ + kUpdaterExeName)) {
         // A launch still under way counts as done: no second updater.
         if (!launchPending_) StartLaunchWorker(window);
-        ArmWatch(window, pipeOpen);
+        ArmWatch(pipeOpen);
         firstCheckDone_ = true;
         return kUpdateCheckRunOn;
     }
@@ -258,7 +262,7 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
         StopUpdaterPipe();
         return kUpdateCheckQuit;
     }
-    ArmWatch(window, pipeOpen);
+    ArmWatch(pipeOpen);
     if (pending) {
         // Quitting lets the updater replace the program's files; without an
         // updater that would only end the program at every start, for good.
@@ -270,18 +274,18 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
     return kUpdateCheckRunOn;
 }
 
-UpdateCheckResult CUpdateMgr::OnLaunchFinished(HWND window, WPARAM outcome) {
+UpdateCheckResult CUpdateMgr::OnLaunchFinished(WPARAM outcome) {
     if (!launchPending_) return kUpdateCheckRunOn;  // not a launch of this manager's
     launchPending_ = FALSE;
     if (ReportLaunch(static_cast<UpdaterLaunchOutcome>(outcome))) return kUpdateCheckRunOn;
-    if (window) KillTimer(window, TIMER_UPDATER_WATCH);
+    StopWatch();
     StopUpdaterPipe();
     return kUpdateCheckQuit;
 }
 
-std::string CUpdateMgr::OnWatchTimer(HWND window) {
+std::string CUpdateMgr::OnWatchTimer() {
     if (!IsUpdaterRunning()) {
-        if (window) KillTimer(window, TIMER_UPDATER_WATCH);
+        StopWatch();
         StopUpdaterPipe();
         return OwnVersionLabel();
     }
