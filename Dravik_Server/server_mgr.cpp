@@ -5,13 +5,6 @@
 
 const wchar_t kAgentPipeName[] = L"\\\\.\\pipe\\Dravik_Server";
 
-namespace {
-
-// The reader's callback takes no context; the agent has one connection.
-CServerMgr* g_serverMgr = nullptr;
-
-}  // namespace
-
 bool IsOwnMainProgram(const std::wstring& serverImage, const std::wstring& agentPath) {
     const std::wstring folder = FolderOf(agentPath);
     if (serverImage.empty() || folder.empty()) return false;
@@ -32,12 +25,7 @@ CServerMgr::~CServerMgr() {
 
 bool CServerMgr::Connect() {
     if (!exitEvent_) return false;
-    g_serverMgr = this;
-    if (pipe_.Open(kAgentPipeName, kPipeModeClient, &CServerMgr::OnPipeMessage) != 0) {
-        g_serverMgr = nullptr;
-        return false;
-    }
-    return true;
+    return pipe_.Open(kAgentPipeName, kPipeModeClient, &CServerMgr::OnPipeMessage, this) == 0;
 }
 
 bool CServerMgr::ServerIsTrusted() {
@@ -57,11 +45,10 @@ void CServerMgr::WaitForEnd() {
 
 void CServerMgr::Close() {
     pipe_.Close();
-    if (g_serverMgr == this) g_serverMgr = nullptr;
 }
 
-void CServerMgr::OnPipeMessage(const char* bytes, DWORD count) {
-    if (g_serverMgr) g_serverMgr->OnMessage(bytes, count);
+void CServerMgr::OnPipeMessage(void* context, const char* bytes, DWORD count) {
+    static_cast<CServerMgr*>(context)->OnMessage(bytes, count);
 }
 
 void CServerMgr::OnMessage(const char* bytes, DWORD count) {

@@ -38,7 +38,8 @@ public:
     void OnMessage(const char* bytes, DWORD count);
 
 private:
-    static void OnPipeMessage(const char* bytes, DWORD count);
+    // The reader thread's call; context is the manager.
+    static void OnPipeMessage(void* context, const char* bytes, DWORD count);
 
     std::wstring agentPath_;
     std::wstring command_;  // the start entry, worked out once

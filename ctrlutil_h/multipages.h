@@ -13,9 +13,8 @@
 
 #include <vector>
 
+#include "private_messages.h"  // WM_PAGE_CHANGED
 #include "window/wnd.h"
-
-const UINT WM_PAGE_CHANGED = WM_USER + 999;  // 2023
 
 // A slot that shows "..." instead of a page number.
 const int kPageSlotGap = -1;

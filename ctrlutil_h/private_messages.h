@@ -8,6 +8,9 @@
 // Windows and the common controls define their own messages) and below the
 // registered-message range, and no number repeats. Numbers may repeat across
 // different receivers (the updater's 3025 is the main window's 0xBD1).
+//
+// Header-only and free of text, so the ANSI programs and the UTF-16 updater
+// include it alike and link nothing for it.
 #pragma once
 
 #include <windows.h>
@@ -47,6 +50,7 @@ constexpr UINT WM_MATERIAL_TASK_EVENT = 0x1472;    // both managers; wParam even
 // messages, so it has one from the application range.
 constexpr UINT WM_DOWNLOAD_ROW_ACTION = WM_APP + 0x3EF;
 constexpr UINT WM_DOWNLOAD_ROW_CANCEL = 0x453;     // detail panel -> row -> container
+constexpr UINT WM_DOWNLOAD_ROW_SELECT = 0x40A;     // a pressed row; lParam points at its window handle
 
 // --- Page containers and their frames ----------------------------------------
 constexpr UINT WM_SET_FRAME_TITLE = 0xFB9;         // detail container -> title window
@@ -66,8 +70,10 @@ constexpr UINT WM_USERSET_REFRESH = WM_USER + 102;          // repaints a strip 
 constexpr UINT WM_USERSET_REMEMBER_CHANGED = WM_USER + 103; // wParam the remember box's state
 
 // --- The updater's dialog ----------------------------------------------------
-constexpr UINT WM_UPDATE_DOWNLOAD_DONE = WM_USER + 1000; // its download thread
-constexpr UINT WM_PACKAGE_INSTALLED = WM_USER + 2001;    // the installer package it ran
+// Its download thread, when a batch ends: wParam the result code, lParam the batch.
+constexpr UINT WM_UPDATE_DOWNLOAD_DONE = WM_USER + 1000; // 2024
+// The installer package it ran (by number): wParam 1 installed, else failed.
+constexpr UINT WM_PACKAGE_INSTALLED = WM_USER + 2001;    // 3025
 
 namespace private_messages {
 
@@ -100,8 +106,8 @@ constexpr UINT kStorePage[] = {
     WM_MATERIAL_TASK_EVENT, WM_SET_FRAME_TITLE, WM_PAGE_REFRESH_REQUEST, WM_CONTENT_PAGE_EVENT,
     WM_ERROR_PAGE_EVENT, WM_LOADING_PAGE_EVENT, WM_PAGE_CHANGED};
 constexpr UINT kDownloadList[] = {
-    WM_MATERIAL_TASK_EVENT, WM_DOWNLOAD_ROW_ACTION, WM_DOWNLOAD_ROW_CANCEL, WM_PAGE_CHANGED,
-    WM_ASYNC_HTTP_REPLY};
+    WM_MATERIAL_TASK_EVENT, WM_DOWNLOAD_ROW_ACTION, WM_DOWNLOAD_ROW_CANCEL, WM_DOWNLOAD_ROW_SELECT,
+    WM_PAGE_CHANGED, WM_ASYNC_HTTP_REPLY};
 constexpr UINT kInstallStateDialog[] = {WM_MATERIAL_TASK_EVENT};
 constexpr UINT kControlsAndPopups[] = {WM_DIBRADIO_UNCHECK, WM_REFRESH_NEVER_NOTICE, WM_NEWS_PART_CLICKED,
                                        WM_SET_FRAME_TITLE};

@@ -54,6 +54,7 @@ private:
 
 CPipeManage::CPipeManage()
     : callback_(nullptr),
+      context_(nullptr),
       pipe_(INVALID_HANDLE_VALUE),
       reader_(nullptr),
       mode_(kPipeModeClient),
@@ -75,7 +76,7 @@ bool CPipeManage::IsOpen() const {
     return pipe_ != INVALID_HANDLE_VALUE;
 }
 
-int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback) {
+int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback, void* context) {
     if (reader_ && WaitForSingleObject(reader_, 0) == WAIT_OBJECT_0 && !IsOpen()) {
         Close();  // a reader that stopped by itself (its server went) leaves a closed channel
     }
@@ -84,6 +85,7 @@ int CPipeManage::Open(LPCTSTR pipeName, int mode, PipeReadCallback callback) {
     if (!pipeName || !*pipeName) return 1;
     mode_ = mode;
     callback_ = callback;
+    context_ = context;
     state_ = kWaitingForClient;
     connected_ = false;
     if (!stopEvent_) stopEvent_ = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -183,13 +185,16 @@ void CPipeManage::ReaderLoop() {
             failures = 0;
             continue;
         }
-        if (ReadOnce()) {
+        const ReadResult read = ReadOnce();
+        if (read == kReadDone) {
             failures = 0;
             WaitForSingleObject(stopEvent_, 100);
             continue;
         }
         if (StopRequested()) break;
-        if (++failures < kPipeFailuresBeforeReset) continue;
+        // A peer that has gone will not come back on this connection: no
+        // retries. Other failures may pass, up to the limit.
+        if (read == kReadFailed && ++failures < kPipeFailuresBeforeReset) continue;
         failures = 0;
         if (mode_ == kPipeModeServer) {
             // The client has gone: wait for the next one on the same pipe.
@@ -252,41 +257,43 @@ bool CPipeManage::WaitForClient() {
     return false;
 }
 
-bool CPipeManage::ReadOnce() {
-    if (!callback_) return true;
-    if (pipe_ == INVALID_HANDLE_VALUE) return false;
+CPipeManage::ReadResult CPipeManage::ReadOnce() {
+    if (!callback_) return kReadDone;
+    if (pipe_ == INVALID_HANDLE_VALUE) return kReadFailed;
     char buffer[kPipeChunkSize];
     ZeroMemory(buffer, sizeof buffer);
     IoRequest read;
-    if (!read.Ready()) return false;
+    if (!read.Ready()) return kReadFailed;
     DWORD count = 0;
     bool complete = ReadFile(pipe_, buffer, kPipeChunkSize, nullptr, read.get()) != FALSE;
     if (!complete && GetLastError() == ERROR_IO_PENDING) complete = FinishIo(read.get(), INFINITE, &count);
     else if (complete) GetOverlappedResult(pipe_, read.get(), &count, FALSE);
-    if (StopRequested()) return false;
+    if (StopRequested()) return kReadFailed;
     if (!complete && GetLastError() == ERROR_MORE_DATA) {
         // Longer than a chunk: read the rest of this message and drop it
         // whole, so its tail is not taken for a message of its own.
         for (;;) {
             char rest[kPipeChunkSize];
             IoRequest more;
-            if (!more.Ready()) return false;
+            if (!more.Ready()) return kReadFailed;
             DWORD ignored = 0;
             bool done = ReadFile(pipe_, rest, sizeof rest, nullptr, more.get()) != FALSE;
             if (!done && GetLastError() == ERROR_IO_PENDING) done = FinishIo(more.get(), INFINITE, &ignored);
             if (done) break;
-            if (GetLastError() != ERROR_MORE_DATA) return false;
+            if (GetLastError() != ERROR_MORE_DATA) return kReadFailed;
         }
         DebugLine(TEXT("管道消息过长，已丢弃"));
-        return true;
+        return kReadDone;
     }
     if (!complete) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED) return kPeerGone;
         DebugLine(TEXT("读取管道数据失败"));
-        return false;
+        return kReadFailed;
     }
-    if (count == 0 || buffer[0] == '\0') return true;
-    callback_(buffer, count);
-    return true;
+    if (count == 0 || buffer[0] == '\0') return kReadDone;
+    callback_(context_, buffer, count);
+    return kReadDone;
 }
 
 bool CPipeManage::FinishIo(OVERLAPPED* io, DWORD timeoutMs, DWORD* transferred) {

@@ -11,6 +11,10 @@
 //   kPipeChunkSize bytes in a zero-filled buffer (a shorter chunk is also a
 //   zero-terminated text); a message longer than that is read to its end and
 //   dropped whole, and a chunk whose first byte is zero is dropped.
+// - An end that goes (a closed or broken pipe) is no read failure: the
+//   reader takes it at once, without a retry or a debug line (a server
+//   waits for its next client, a client stops). Other failed reads are
+//   retried up to kPipeFailuresBeforeReset times in a row.
 // - Bounded waits: a client waits at most kPipeConnectTimeoutMs for a busy
 //   server instance, a write waits at most kPipeWriteTimeoutMs, and every
 //   wait of the reader also ends on the channel's stop event, so Close ends
@@ -27,8 +31,9 @@
 
 #include <string>
 
-// Receives each chunk, on the reader thread.
-typedef void (*PipeReadCallback)(const char* bytes, DWORD count);
+// Receives each chunk, on the reader thread, with the context given to
+// Open (the object that owns the channel, say).
+typedef void (*PipeReadCallback)(void* context, const char* bytes, DWORD count);
 
 enum : int {
     kPipeModeServer = 0,
@@ -61,8 +66,10 @@ public:
     // stopped by itself counts as closed), the mode is not
     // kPipeModeServer or kPipeModeClient, or the pipe cannot be created or
     // reached (a client also when its server is not the expected peer).
-    // The callback may be null: the reader then reads nothing.
-    int Open(LPCTSTR pipeName, int mode, PipeReadCallback callback);
+    // The callback may be null: the reader then reads nothing. The context
+    // goes to every call of the callback; it must outlive the channel's
+    // reader, which Close (or the destructor) ends.
+    int Open(LPCTSTR pipeName, int mode, PipeReadCallback callback, void* context = nullptr);
 
     // 0 when the whole buffer was written as one message; 1 for a count
     // below 1, a closed channel, a failed write, or one that did not finish
@@ -90,9 +97,11 @@ private:
     // kWaitingForClient: true once a client is connected and accepted;
     // false when the reader must stop.
     bool WaitForClient();
-    // One message. True when the read succeeded (a dropped message counts as
-    // read); false on a failed read or when stopping.
-    bool ReadOnce();
+    enum ReadResult { kReadDone, kReadFailed, kPeerGone };
+    // One message. kReadDone when the read succeeded (a dropped message
+    // counts as read); kPeerGone when the other end has closed the pipe;
+    // kReadFailed on any other failure or when stopping.
+    ReadResult ReadOnce();
     // Waits for an overlapped operation on the pipe, or the stop event, or
     // the time limit. True when the operation completed; *transferred gets
     // its byte count; the last error tells why it failed.
@@ -102,6 +111,7 @@ private:
     void CloseHandleLocked();
 
     PipeReadCallback callback_;
+    void* context_;
     HANDLE pipe_;
     HANDLE reader_;
     volatile LONG mode_;

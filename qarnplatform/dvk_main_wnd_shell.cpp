@@ -52,7 +52,12 @@ ExitSessionState CDVKMainWnd::ExitSession() const {
 }
 
 int CDVKMainWnd::StartUpdateCheck() {
-    if (!updateMgr_) updateMgr_ = std::make_unique<CUpdateMgr>();
+    if (!updateMgr_) {
+        updateMgr_ = std::make_unique<CUpdateMgr>();
+        // The watch's timer 1004 lives in the window's list like the others.
+        updateMgr_->UseWindowTimers({[this](UINT_PTR id, UINT periodMs) { ArmTimer(id, periodMs); },
+                                     [this](UINT_PTR id) { StopTimer(id); }});
+    }
     if (updateMgr_->StartUpdateCheck(m_hWnd) != kUpdateCheckQuit) return 0;
     // The updater could not start, or an installation is pending: the
     // program ends (the updater installs and starts it again).
@@ -61,12 +66,12 @@ int CDVKMainWnd::StartUpdateCheck() {
 }
 
 void CDVKMainWnd::OnUpdaterLaunched(WPARAM outcome) {
-    if (updateMgr_ && updateMgr_->OnLaunchFinished(m_hWnd, outcome) == kUpdateCheckQuit) ::PostQuitMessage(0);
+    if (updateMgr_ && updateMgr_->OnLaunchFinished(outcome) == kUpdateCheckQuit) ::PostQuitMessage(0);
 }
 
 void CDVKMainWnd::OnUpdaterWatch() {
     if (!updateMgr_) return;
-    const std::string text = updateMgr_->OnWatchTimer(m_hWnd);
+    const std::string text = updateMgr_->OnWatchTimer();
     if (!text.empty()) versionLabel_.SetText(text);
 }
 

@@ -12,7 +12,7 @@ const char kAgentArgument[] = "Dravik_Server";
 namespace {
 
 // The agent sends nothing; reading still tells when it has gone.
-void IgnoreAgentMessage(const char*, DWORD) {}
+void IgnoreAgentMessage(void*, const char*, DWORD) {}
 
 // Bounded wait for the agent to end after "ServerExit", so the commands sent
 // before it are read before this end closes.

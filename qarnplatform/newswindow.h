@@ -8,9 +8,9 @@
 
 #include <string>
 
-// Posted to the popup when a press and a release fell on the same part;
-// wParam is the part.
-const UINT WM_NEWS_PART_CLICKED = WM_APP + 0x6A;  // 0x806A
+// WM_NEWS_PART_CLICKED: posted by the popup to itself when a press and a
+// release fell on the same part; wParam is the part.
+#include "private_messages.h"
 
 enum NewsPart { kNewsClose = 0, kNewsLink = 1, kNewsTitle = 2, kNewsBody = 3, kNewsPartCount = 4 };
 

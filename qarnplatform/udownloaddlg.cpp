@@ -367,7 +367,7 @@ LRESULT CUDownloadUnit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN: {
         HWND self = m_hWnd;
-        ::SendMessageA(GetParentHandle(), CUDownloadListBox::WM_DOWNLOAD_ROW_SELECT, 1,
+        ::SendMessageA(GetParentHandle(), WM_DOWNLOAD_ROW_SELECT, 1,
                        reinterpret_cast<LPARAM>(&self));
         return 0;
     }

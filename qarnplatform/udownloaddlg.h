@@ -124,7 +124,6 @@ private:
 class CUDownloadListBox : public CDialog {
 public:
     static constexpr int kScrollbarWidth = 20;
-    static constexpr UINT WM_DOWNLOAD_ROW_SELECT = 0x40A;
 
     explicit CUDownloadListBox(CWnd* content);
     ~CUDownloadListBox() override;

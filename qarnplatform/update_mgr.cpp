@@ -15,16 +15,13 @@
 #include "running_images.h"
 #include "text_encoding.h"
 #include "umessageboxex.h"
+#include "update_codes.h"
 #include "user_set_config.h"
 #include "version_info.h"
 #include "window/shell_open.h"
 #include "xml_document.h"
 
 namespace {
-
-// The reader's callback takes no context; one updater pipe is open at most
-// (the name is the pipe's first and only instance).
-CUpdateMgr* volatile g_pipeOwner = nullptr;
 
 void DebugLine(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
@@ -154,9 +151,8 @@ BOOL CUpdateMgr::StartUpdaterPipe() {
     if (pipe_.IsOpen()) return TRUE;
     // A new run of the updater starts without the last run's report.
     received_.Clear();
-    g_pipeOwner = this;
-    if (pipe_.Open(UpdaterPipeName(params_.pipeBaseName).c_str(), kPipeModeServer, &CUpdateMgr::OnPipeMessage) != 0) {
-        g_pipeOwner = nullptr;
+    if (pipe_.Open(UpdaterPipeName(params_.pipeBaseName).c_str(), kPipeModeServer, &CUpdateMgr::OnPipeMessage, this) !=
+        0) {
         ShowBox(kTextPipeCreateFailed);
         DebugLine(std::string(kTextPipeCreateFailed) + "\n");
         return FALSE;
@@ -167,12 +163,10 @@ BOOL CUpdateMgr::StartUpdaterPipe() {
 void CUpdateMgr::StopUpdaterPipe() {
     // After Close the reader has ended, so the callback no longer runs.
     pipe_.Close();
-    if (g_pipeOwner == this) g_pipeOwner = nullptr;
 }
 
-void CUpdateMgr::OnPipeMessage(const char* bytes, DWORD count) {
-    CUpdateMgr* owner = g_pipeOwner;
-    if (!owner) return;
+void CUpdateMgr::OnPipeMessage(void* context, const char* bytes, DWORD count) {
+    CUpdateMgr* owner = static_cast<CUpdateMgr*>(context);
     if (!owner->IsUpdaterPeer()) {
         DebugLine("[msg]: not from the updater, ignored\n");
         return;
@@ -202,13 +196,13 @@ tagPipeMessage CUpdateMgr::TakePipeMessage() {
 
 std::string CUpdateMgr::GetUpdateStatusText() {
     const tagPipeMessage message = TakePipeMessage();
-    if (message.code == 0) return message.text;
+    if (message.code == update_code::kOk) return message.text;
     EchoCodeToUpdater(message);
     return kTextUpdateFailed;
 }
 
 void CUpdateMgr::EchoCodeToUpdater(const tagPipeMessage& message) {
-    const std::string echo = std::to_string(message.code) + message.text;
+    const std::string echo = update_code::CodeText(message.code) + message.text;
     pipe_.Write(echo.data(), static_cast<int>(echo.size()));
 }
 
@@ -232,12 +226,16 @@ BOOL CUpdateMgr::IsUpdatePending() const {
     return TRUE;
 }
 
-void CUpdateMgr::ArmWatch(HWND window, BOOL pipeOpen) {
-    if (pipeOpen) {
-        if (window) SetTimer(window, TIMER_UPDATER_WATCH, kUpdaterWatchIntervalMs, nullptr);
-    } else {
+void CUpdateMgr::ArmWatch(BOOL pipeOpen) {
+    if (!pipeOpen) {
         StopUpdaterPipe();
+    } else if (timers_.arm) {
+        timers_.arm(TIMER_UPDATER_WATCH, kUpdaterWatchIntervalMs);
     }
+}
+
+void CUpdateMgr::StopWatch() {
+    if (timers_.stop) timers_.stop(TIMER_UPDATER_WATCH);
 }
 
 UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
@@ -251,7 +249,7 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
     if (window && !pending && FileExists(programFolder_ + kUpdaterExeName)) {
         // A launch still under way counts as done: no second updater.
         if (!launchPending_) StartLaunchWorker(window);
-        ArmWatch(window, pipeOpen);
+        ArmWatch(pipeOpen);
         firstCheckDone_ = true;
         return kUpdateCheckRunOn;
     }
@@ -260,7 +258,7 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
         StopUpdaterPipe();
         return kUpdateCheckQuit;
     }
-    ArmWatch(window, pipeOpen);
+    ArmWatch(pipeOpen);
     if (pending) {
         // Quitting lets the updater replace the program's files; without an
         // updater that would only end the program at every start, for good.
@@ -272,18 +270,18 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
     return kUpdateCheckRunOn;
 }
 
-UpdateCheckResult CUpdateMgr::OnLaunchFinished(HWND window, WPARAM outcome) {
+UpdateCheckResult CUpdateMgr::OnLaunchFinished(WPARAM outcome) {
     if (!launchPending_) return kUpdateCheckRunOn;  // not a launch of this manager's
     launchPending_ = FALSE;
     if (ReportLaunch(static_cast<UpdaterLaunchOutcome>(outcome))) return kUpdateCheckRunOn;
-    if (window) KillTimer(window, TIMER_UPDATER_WATCH);
+    StopWatch();
     StopUpdaterPipe();
     return kUpdateCheckQuit;
 }
 
-std::string CUpdateMgr::OnWatchTimer(HWND window) {
+std::string CUpdateMgr::OnWatchTimer() {
     if (!IsUpdaterRunning()) {
-        if (window) KillTimer(window, TIMER_UPDATER_WATCH);
+        StopWatch();
         StopUpdaterPipe();
         return OwnVersionLabel();
     }

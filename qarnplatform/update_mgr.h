@@ -8,12 +8,13 @@
 //                             version label; kUpdateCheckQuit means the
 //                             program must end now (the window posts the
 //                             quit message);
-//   OnLaunchFinished(window, outcome)
-//                             on WM_UPDATER_LAUNCHED; kUpdateCheckQuit as
+//   OnLaunchFinished(outcome) on WM_UPDATER_LAUNCHED; kUpdateCheckQuit as
 //                             above;
-//   OnWatchTimer(window)      on timer TIMER_UPDATER_WATCH; it shows the
+//   OnWatchTimer()            on timer TIMER_UPDATER_WATCH; it shows the
 //                             returned text in the version label when it is
 //                             not empty.
+// The window hands the manager its own list of timers (UseWindowTimers), so
+// the watch's timer is armed and stopped there like the window's others.
 //
 // The window never waits for the updater: the shell's start of UPDater.exe
 // (which can take as long as the updater's own start) runs on a worker,
@@ -23,7 +24,9 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "pipe_manage.h"
 #include "updater_command_line.h"
@@ -42,6 +45,12 @@ enum UpdaterLaunchOutcome : WPARAM {
     kLaunchFailed = 4,          // the shell could not start it
 };
 
+// The list of timers of the window the watch runs in.
+struct WatchTimerList {
+    std::function<void(UINT_PTR id, UINT periodMs)> arm;
+    std::function<void(UINT_PTR id)> stop;
+};
+
 class CUpdateMgr {
 public:
     CUpdateMgr();
@@ -53,6 +62,9 @@ public:
     // "\"; the running program's folder unless set.
     void SetProgramFolder(const std::string& folder);
     const std::string& GetProgramFolder() const { return programFolder_; }
+    // Where timer 1004 is armed and stopped. Without a list the watch runs
+    // only when OnWatchTimer is called.
+    void UseWindowTimers(WatchTimerList timers) { timers_ = std::move(timers); }
 
     // The update check (see the header comment). Starts the pipe before the
     // updater, so no report of the updater can be lost. With a window the
@@ -61,14 +73,14 @@ public:
     UpdateCheckResult StartUpdateCheck(HWND window);
     // The outcome of the worker's launch: boxes 174 or 179 for a launch that
     // failed, which stops the pipe and the watch and answers kUpdateCheckQuit.
-    UpdateCheckResult OnLaunchFinished(HWND window, WPARAM outcome);
+    UpdateCheckResult OnLaunchFinished(WPARAM outcome);
     // TRUE from the worker's start until its outcome has been handled; a
     // check meanwhile starts no second updater.
     BOOL IsLaunchPending() const { return launchPending_; }
     // Timer 1004: the text for the version label, or empty for no change.
-    // Once no updater runs: kills the timer, stops the pipe and answers
+    // Once no updater runs: stops timer 1004 and the pipe, and answers
     // "版本：<version>".
-    std::string OnWatchTimer(HWND window);
+    std::string OnWatchTimer();
 
     // --- the steps, each usable on its own
     void CollectUpdateParams();
@@ -114,14 +126,19 @@ private:
     BOOL ReportLaunch(UpdaterLaunchOutcome outcome);
     // Starts the launch on a worker that posts its outcome to the window.
     void StartLaunchWorker(HWND window);
-    void ArmWatch(HWND window, BOOL pipeOpen);
+    // Arms timer 1004 when the pipe is open, else stops the pipe.
+    void ArmWatch(BOOL pipeOpen);
+    void StopWatch();
 
-    static void OnPipeMessage(const char* bytes, DWORD count);
+    // The pipe's reader thread: context is the manager, whose pipe ends the
+    // reader before the manager goes.
+    static void OnPipeMessage(void* context, const char* bytes, DWORD count);
     // True when the pipe's client runs UPDater.exe or _DVK_UpDater.exe of
     // the program folder: only they may report codes.
     bool IsUpdaterPeer() const;
 
     std::string programFolder_;
+    WatchTimerList timers_;
     CPipeManage pipe_;
     tagUpdateParam params_;
     std::string alwaysShow_ = "0";

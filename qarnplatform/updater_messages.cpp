@@ -1,11 +1,11 @@
 #include "updater_messages.h"
 
-#include <cstdlib>
+#include "update_codes.h"
 
 tagPipeMessage ReadPipeMessage(const std::string& received) {
     tagPipeMessage message;
     if (received.empty()) return message;
-    const int value = atoi(received.c_str());
+    const int value = update_code::ReadCodeText(received);
     if (value >= 0) {
         message.code = value;
     } else {

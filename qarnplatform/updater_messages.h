@@ -12,9 +12,9 @@ struct tagPipeMessage {
     std::string text;
 };
 
-// The reading of one received text: decimal digits (the C library's
-// conversion) of 0 or more give that code with an empty text; a negative
-// reading gives code 0 with the text itself. An empty text gives code 0.
+// The reading of one received text (update_code::ReadCodeText): a code of 0
+// or more gives that code with an empty text; a negative reading gives code
+// 0 with the text itself. An empty text gives code 0.
 tagPipeMessage ReadPipeMessage(const std::string& received);
 
 // The last text received on the updater pipe, shared by the pipe's reader

@@ -1,12 +1,12 @@
 #include "pipe_client.h"
 
-#include <cstdio>
+#include "update_codes.h"
 
 namespace {
 
 // The main program echoes every code back; reading and dropping the echoes
 // keeps the pipe's buffer from filling.
-void DropEcho(const char*, DWORD) {}
+void DropEcho(void*, const char*, DWORD) {}
 
 }  // namespace
 
@@ -17,8 +17,7 @@ int CUPipeClient::PipeConnect(const std::wstring& name, const std::wstring& expe
 }
 
 int CUPipeClient::PipeWriteCode(int code) {
-    char text[kPipeChunkSize] = {};
-    int length = std::snprintf(text, sizeof text, "%d", code);
-    if (length <= 0) return 1;
-    return channel_.Write(text, length);
+    const std::string text = update_code::CodeText(code);
+    if (text.empty()) return 1;
+    return channel_.Write(text.data(), static_cast<int>(text.size()));
 }

@@ -12,14 +12,12 @@
 #include "command_line.h"
 #include "down_file_manager.h"
 #include "pipe_client.h"
+#include "private_messages.h"  // WM_UPDATE_DOWNLOAD_DONE
 #include "update_disk.h"
 #include "upgrade_pack.h"
 #include "version_rule.h"
 
-// Posted to the engine's window when a download batch ends: wParam the
-// result code, lParam the batch.
-constexpr UINT WM_UPDATE_DOWNLOAD_DONE = WM_USER + 1000;  // 2024
-
+// Which batch a WM_UPDATE_DOWNLOAD_DONE is about (its lParam).
 enum DownloadBatch : int {
     kBatchBaselineList = 0,
     kBatchNewList = 1,

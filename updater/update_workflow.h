@@ -5,11 +5,8 @@
 
 #include <windows.h>
 
+#include "private_messages.h"  // WM_PACKAGE_INSTALLED, from the installer package
 #include "update_engine.h"
-
-// Sent by the installer package the updater ran: wParam 1 installed, any
-// other value failed.
-constexpr UINT WM_PACKAGE_INSTALLED = WM_USER + 2001;  // 3025
 
 // The longest the updater waits for an installer package to report.
 constexpr DWORD kInstallerWaitMs = 30 * 60 * 1000;

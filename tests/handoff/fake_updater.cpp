@@ -17,7 +17,7 @@ namespace {
 CRITICAL_SECTION g_lock;
 std::string g_echo;
 
-void OnEcho(const char* bytes, DWORD count) {
+void OnEcho(void*, const char* bytes, DWORD count) {
     EnterCriticalSection(&g_lock);
     if (g_echo.empty()) g_echo.assign(bytes, count);
     LeaveCriticalSection(&g_lock);

@@ -78,6 +78,17 @@ TEST(StartType, ReadFromThePendingInstallFile) {
     EXPECT_EQ(ReadStartType("not xml"), "");
 }
 
+// What the manager did to the window's list of timers, in order.
+struct TimerListRecord {
+    std::vector<std::string> calls;
+    WatchTimerList List() {
+        return {[this](UINT_PTR id, UINT periodMs) {
+                    calls.push_back("arm " + std::to_string(id) + " " + std::to_string(periodMs));
+                },
+                [this](UINT_PTR id) { calls.push_back("stop " + std::to_string(id)); }};
+    }
+};
+
 // A program folder of its own holding fake_updater as UPDater.exe, and a
 // data root of its own with the version list's address and the update mode.
 class UpdateHandOff : public testing::Test {
@@ -132,6 +143,7 @@ protected:
     ScratchFolder data_;
     ScopedEnvironment temp_;
     ScratchFolder program_;
+    TimerListRecord timers_;  // outlives the manager that may call it
     CUpdateMgr manager_;
     std::vector<std::string> boxes_;
 };
@@ -173,12 +185,15 @@ TEST_F(UpdateHandOff, AFailureCodeIsShownAndEchoed) {
 }
 
 TEST_F(UpdateHandOff, WatchShowsTheVersionOnceTheUpdaterHasGone) {
+    manager_.UseWindowTimers(timers_.List());
     PlanUpdater("16391", 10000);
     ASSERT_EQ(manager_.StartUpdateCheck(nullptr), kUpdateCheckRunOn);
-    ASSERT_TRUE(WaitUntil([this] { return manager_.OnWatchTimer(nullptr) == "更新失败."; }, 10000));
+    EXPECT_EQ(timers_.calls, std::vector<std::string>{"arm 1004 60000"});
+    ASSERT_TRUE(WaitUntil([this] { return manager_.OnWatchTimer() == "更新失败."; }, 10000));
     ASSERT_TRUE(WaitUntil([this] { return !manager_.IsUpdaterRunning(); }, 10000));
-    EXPECT_EQ(manager_.OnWatchTimer(nullptr), "版本：1.0.2.0");
+    EXPECT_EQ(manager_.OnWatchTimer(), "版本：1.0.2.0");
     EXPECT_FALSE(manager_.IsPipeOpen());
+    EXPECT_EQ(timers_.calls, (std::vector<std::string>{"arm 1004 60000", "stop 1004"}));
 }
 
 TEST_F(UpdateHandOff, CodesFromAnotherProgramAreIgnored) {
@@ -329,13 +344,14 @@ TEST_F(UpdateHandOff, TheWindowsCheckDoesNotWaitForTheShellsStart) {
         << starter.lastArguments;
     ASSERT_EQ(window.outcomes.size(), 1u);
     EXPECT_EQ(window.outcomes[0], kLaunchStarted);
-    EXPECT_EQ(manager_.OnLaunchFinished(window.Handle(), window.outcomes[0]), kUpdateCheckRunOn);
+    EXPECT_EQ(manager_.OnLaunchFinished(window.outcomes[0]), kUpdateCheckRunOn);
     EXPECT_FALSE(manager_.IsLaunchPending());
     EXPECT_TRUE(manager_.IsPipeOpen());
     EXPECT_TRUE(boxes_.empty());
 }
 
 TEST_F(UpdateHandOff, AStartTheShellRefusesEndsTheProgramWhenTheWindowHearsOfIt) {
+    manager_.UseWindowTimers(timers_.List());
     OutcomeWindow window;
     HeldStarter starter;
     starter.answer = false;
@@ -344,12 +360,13 @@ TEST_F(UpdateHandOff, AStartTheShellRefusesEndsTheProgramWhenTheWindowHearsOfIt)
     ASSERT_TRUE(WaitUntil([&] { return !window.outcomes.empty(); }, 10000));
     EXPECT_EQ(window.outcomes[0], kLaunchFailed);
     EXPECT_TRUE(boxes_.empty());  // nothing is shown before the window hears of it
-    EXPECT_EQ(manager_.OnLaunchFinished(window.Handle(), window.outcomes[0]), kUpdateCheckQuit);
+    EXPECT_EQ(manager_.OnLaunchFinished(window.outcomes[0]), kUpdateCheckQuit);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0], "启动更新器程序失败！");
     EXPECT_FALSE(manager_.IsPipeOpen());
+    EXPECT_EQ(timers_.calls, (std::vector<std::string>{"arm 1004 60000", "stop 1004"}));
     // An outcome the manager did not wait for is no launch of its own.
-    EXPECT_EQ(manager_.OnLaunchFinished(window.Handle(), kLaunchFailed), kUpdateCheckRunOn);
+    EXPECT_EQ(manager_.OnLaunchFinished(kLaunchFailed), kUpdateCheckRunOn);
     EXPECT_EQ(boxes_.size(), 1u);
 }
 

@@ -52,8 +52,10 @@ private:
 };
 
 Inbox g_serverInbox, g_clientInbox;
-void ToServer(const char* bytes, DWORD count) { g_serverInbox.Add(bytes, count); }
-void ToClient(const char* bytes, DWORD count) { g_clientInbox.Add(bytes, count); }
+void ToServer(void*, const char* bytes, DWORD count) { g_serverInbox.Add(bytes, count); }
+void ToClient(void*, const char* bytes, DWORD count) { g_clientInbox.Add(bytes, count); }
+// The inbox is the context the channel was opened with.
+void ToInbox(void* inbox, const char* bytes, DWORD count) { static_cast<Inbox*>(inbox)->Add(bytes, count); }
 
 tstring UniquePipeName() {
     static int counter = 0;
@@ -74,6 +76,44 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
 }
 
 int Send(CPipeManage& end, const std::string& text) { return end.Write(text.data(), static_cast<int>(text.size())); }
+
+// Counts the debugger output lines of this process while it exists. The
+// system raises DBG_PRINTEXCEPTION_C (and, for wide text, _WIDE_C) for
+// every line; a handler that takes it stands where a debugger would.
+class DebugLineCounter {
+public:
+    DebugLineCounter() {
+        g_lines = 0;
+        handler_ = AddVectoredExceptionHandler(1, &DebugLineCounter::Take);
+    }
+    ~DebugLineCounter() {
+        if (handler_) RemoveVectoredExceptionHandler(handler_);
+    }
+    DebugLineCounter(const DebugLineCounter&) = delete;
+    DebugLineCounter& operator=(const DebugLineCounter&) = delete;
+
+    bool Installed() const { return handler_ != nullptr; }
+    LONG Lines() const { return g_lines; }
+
+private:
+    static constexpr DWORD kPrint = 0x40010006;      // DBG_PRINTEXCEPTION_C
+    static constexpr DWORD kPrintWide = 0x4001000A;  // DBG_PRINTEXCEPTION_WIDE_C
+
+    static LONG CALLBACK Take(EXCEPTION_POINTERS* info) {
+        const DWORD code = info->ExceptionRecord->ExceptionCode;
+        if (code != kPrint && code != kPrintWide) return EXCEPTION_CONTINUE_SEARCH;
+        // The line break that follows each line is no line of its own.
+        const ULONG_PTR* args = info->ExceptionRecord->ExceptionInformation;
+        const bool breakOnly = code == kPrint ? std::string(reinterpret_cast<const char*>(args[1])) == "\n"
+                                              : std::wstring(reinterpret_cast<const wchar_t*>(args[1])) == L"\n";
+        if (!breakOnly) InterlockedIncrement(&g_lines);
+        return EXCEPTION_CONTINUE_EXECUTION;
+    }
+
+    static volatile LONG g_lines;
+    PVOID handler_ = nullptr;
+};
+volatile LONG DebugLineCounter::g_lines = 0;
 
 class PipeChannel : public ::testing::Test {
 protected:
@@ -134,6 +174,20 @@ TEST_F(PipeChannel, EachWriteArrivesAsOneMessageBothWays) {
     EXPECT_EQ(std::vector<std::string>{"from the server"}, g_clientInbox.WaitFor(1));
 }
 
+TEST_F(PipeChannel, TheCallbackGetsTheContextGivenToOpen) {
+    Inbox serverOwn, clientOwn;
+    ASSERT_EQ(0, server_.Open(name_.c_str(), kPipeModeServer, &ToInbox, &serverOwn));
+    ASSERT_EQ(0, client_.Open(name_.c_str(), kPipeModeClient, &ToInbox, &clientOwn));
+    ASSERT_TRUE(WaitUntil([&] { return server_.HasPeer(); }, 3000));
+    EXPECT_EQ(0, Send(client_, "to the server's owner"));
+    EXPECT_EQ(0, Send(server_, "to the client's owner"));
+    EXPECT_EQ(std::vector<std::string>{"to the server's owner"}, serverOwn.WaitFor(1));
+    EXPECT_EQ(std::vector<std::string>{"to the client's owner"}, clientOwn.WaitFor(1));
+    // The channel ends its reader before the owners go.
+    client_.Close();
+    server_.Close();
+}
+
 TEST_F(PipeChannel, MessageSizesAtTheChunkLimit) {
     OpenPair();
     const std::string exact(kPipeChunkSize, 'e');
@@ -165,6 +219,30 @@ TEST_F(PipeChannel, ServerTakesTheNextClientAfterOneLeaves) {
     ASSERT_EQ(0, next.Open(name_.c_str(), kPipeModeClient, &ToClient));
     EXPECT_EQ(0, Send(next, "second"));
     EXPECT_EQ((std::vector<std::string>{"first", "second"}), g_serverInbox.WaitFor(2));
+}
+
+// An end that goes is no read failure: the other end notices it at once and
+// says nothing (it used to retry the read and report a failure each time).
+TEST_F(PipeChannel, AnEndThatGoesIsNoticedQuietly) {
+    DebugLineCounter lines;
+    ASSERT_TRUE(lines.Installed());
+    OutputDebugString(TEXT("counted"));
+    ASSERT_EQ(1, lines.Lines());
+
+    OpenPair();
+    Sleep(200);  // both readers are now blocked in a read
+    client_.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !server_.HasPeer(); }, 3000));
+    Sleep(200);  // room for a reader that would go on failing
+    EXPECT_EQ(1, lines.Lines());
+
+    CPipeManage next;
+    ASSERT_EQ(0, next.Open(name_.c_str(), kPipeModeClient, &ToClient));
+    ASSERT_TRUE(WaitUntil([&] { return server_.HasPeer(); }, 3000));
+    Sleep(200);
+    server_.Close();
+    ASSERT_TRUE(WaitUntil([&] { return !next.IsOpen(); }, 3000));
+    EXPECT_EQ(1, lines.Lines());
 }
 
 TEST_F(PipeChannel, ClientStopsByItselfWhenTheServerGoes) {

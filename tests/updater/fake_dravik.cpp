@@ -35,7 +35,7 @@ void AppendLine(const std::wstring& file, const std::string& line) {
     CloseHandle(handle);
 }
 
-void Received(const char* bytes, DWORD count) { AppendLine(L"fake_dravik_codes.log", std::string(bytes, count)); }
+void Received(void*, const char* bytes, DWORD count) { AppendLine(L"fake_dravik_codes.log", std::string(bytes, count)); }
 
 bool InstallPending() {
     HANDLE file = CreateFileW((g_folder + L"\\Update\\config.xml").c_str(), GENERIC_READ,

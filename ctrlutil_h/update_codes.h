@@ -1,7 +1,12 @@
-// The updater's result codes. Sent codes cross to the main program as
-// decimal text over its pipe; the main program shows every one of them as a
-// failed update.
+// The updater's result codes and their text on the main program's pipe.
+// The updater (UTF-16) and the main program (ANSI) both include this header;
+// it links nothing and the text is bytes either way. Sent codes cross as
+// decimal text; the main program shows every one of them as a failed update
+// and echoes it back.
 #pragma once
+
+#include <cstdlib>
+#include <string>
 
 namespace update_code {
 
@@ -39,5 +44,14 @@ enum : int {
     kTooLarge = 0x400E,
     kDownloadFailed = 0x400F,    // connecting, a time-out, another status, anything else
 };
+
+// A code as the pipe carries it: decimal ASCII digits, a leading "-" for a
+// negative number, no terminator.
+inline std::string CodeText(int code) { return std::to_string(code); }
+
+// The code a received text begins with, by the C library's decimal
+// conversion: leading blanks and a sign, then the digits up to the first
+// other character; 0 when there are none.
+inline int ReadCodeText(const std::string& text) { return std::atoi(text.c_str()); }
 
 }  // namespace update_code
