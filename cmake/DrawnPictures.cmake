@@ -19,7 +19,10 @@ function(kestrin_drawn_pictures target)
   list(TRANSFORM ARG_PICTURES PREPEND ${ARG_FOLDER}/ OUTPUT_VARIABLE files)
   add_custom_command(
     OUTPUT ${files}
-    COMMAND ${Python3_EXECUTABLE} ${script} ${ARG_FOLDER} ${KESTRIN_CONVERT}
+    # A fixed date: ImageMagick otherwise stamps each picture with the time it
+    # was drawn, and two builds of one tree would carry different resources.
+    COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+            ${Python3_EXECUTABLE} ${script} ${ARG_FOLDER} ${KESTRIN_CONVERT}
     DEPENDS ${script} ${KESTRIN_SKIN_HELPERS}
     COMMENT ${ARG_COMMENT}
     VERBATIM)
