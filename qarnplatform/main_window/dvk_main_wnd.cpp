@@ -6,7 +6,6 @@
 
 #include <commctrl.h>
 
-#include "app_message_box.h"
 #include "async_request.h"
 #include "course_web_dlg.h"
 #include "main_wnd_exit.h"
