@@ -5,10 +5,12 @@
 #include <shellapi.h>
 
 #include "window/gdiplus_image.h"
+#include "window/skin_store.h"
 #include "app_config.h"
 #include "command_line_install.h"
 #include "dvk_main_wnd.h"
 #include "file_utils.h"
+#include "main_wnd_ids.h"
 #include "mbcs_text.h"
 #include "pathhelper.h"
 #include "process_utils.h"
@@ -80,6 +82,9 @@ void PrepareDataRootAndAssociation(const std::string& programPath) {
     EnsureMtdAssociation(programPath);
 }
 
+CQarnPlatformApp::CQarnPlatformApp() = default;
+CQarnPlatformApp::~CQarnPlatformApp() = default;
+
 BOOL CQarnPlatformApp::CheckAppSingleInstance() {
     return CheckSingleInstance(ExecutableBaseName(), {IDS_MAINWND_TITLE, IDS_LOGIN_TITLE}) ? TRUE : FALSE;
 }
@@ -99,6 +104,12 @@ BOOL CQarnPlatformApp::InitInstance() {
     if (!CheckAppSingleInstance() && !packageNamed) return FALSE;
 
     StartFrameworkServices();
+    // The main window's frame and canvas skins take long to decode: a
+    // worker does it meanwhile.
+    if (!packageNamed && gdiplusToken_) {
+        skinPreload_ = std::make_unique<CSkinPreload>(std::vector<UINT>{IDB_MAINWND_SKIN},
+                                                      std::vector<UINT>{IDR_PNG_MAINWND});
+    }
     if (!CreateDataFolders()) return FALSE;
     // The running executable's full path: argument 0 may be relative or
     // lack its extension, and the shell would then open nothing.
@@ -116,6 +127,7 @@ BOOL CQarnPlatformApp::InitInstance() {
 }
 
 int CQarnPlatformApp::ExitInstance() {
+    skinPreload_.reset();  // its worker uses GDI+
     if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
     gdiplusToken_ = 0;
     if (comStarted_) CoUninitialize();
