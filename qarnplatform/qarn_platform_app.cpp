@@ -73,10 +73,7 @@ BOOL CreateDataFolders() {
 }
 
 void PrepareDataRootAndAssociation(const std::string& programPath) {
-    CAppConfig config;
-    config.SetRecord(DefaultAppConfigRecord());
-    config.WriteConfigIni();
-    WriteUrlTable();
+    WriteStartupConfig();
     EnsureFolderExists(common::pathhelper::GetSettingMainFolder());
     PrepareGuestSettings();
     EnsureMtdAssociation(programPath);

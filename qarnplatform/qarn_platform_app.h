@@ -51,7 +51,7 @@ std::vector<std::wstring> CommandLineArguments();
 BOOL CreateDataFolders();
 
 // Start-up's files under the data root, written on every start: config.ini
-// with its defaults and the URL table, the Setting folder, the guest's
-// settings; then the ".mtd" association with the program. Failures are
+// with its defaults and the URL table (WriteStartupConfig), the Setting
+// folder, the guest's settings; then the ".mtd" association with the program. Failures are
 // ignored: the program runs on with what is there.
 void PrepareDataRootAndAssociation(const std::string& programPath);
