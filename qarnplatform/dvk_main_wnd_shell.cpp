@@ -53,7 +53,12 @@ ExitSessionState CDVKMainWnd::ExitSession() const {
 
 int CDVKMainWnd::StartUpdateCheck() {
     if (!updateMgr_) updateMgr_ = std::make_unique<CUpdateMgr>();
-    if (updateMgr_->StartUpdateCheck(m_hWnd) != kUpdateCheckQuit) return 0;
+    // The first check's updater starts once the window has been painted
+    // (FinishStartUp); a later check's at once.
+    if (updateMgr_->PrepareUpdateCheck(m_hWnd) != kUpdateCheckQuit) {
+        if (startUpFinished_) updateMgr_->StartPreparedLaunch(m_hWnd);
+        return 0;
+    }
     // The updater could not start, or an installation is pending: the
     // program ends (the updater installs and starts it again).
     ::PostQuitMessage(0);

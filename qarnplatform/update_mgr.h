@@ -59,6 +59,12 @@ public:
     // launch runs on a worker that tells the window; without one (or with a
     // pending installation) the check waits for it.
     UpdateCheckResult StartUpdateCheck(HWND window);
+    // The same, except that a launch that would run on a worker is only
+    // prepared until StartPreparedLaunch: the main window lets its first
+    // paint go first, since the start of a second process slows each of its
+    // own steps.
+    UpdateCheckResult PrepareUpdateCheck(HWND window);
+    void StartPreparedLaunch(HWND window);
     // The outcome of the worker's launch: boxes 174 or 179 for a launch that
     // failed, which stops the pipe and the watch and answers kUpdateCheckQuit.
     UpdateCheckResult OnLaunchFinished(HWND window, WPARAM outcome);
@@ -115,6 +121,7 @@ private:
     // Starts the launch on a worker that posts its outcome to the window.
     void StartLaunchWorker(HWND window);
     void ArmWatch(HWND window, BOOL pipeOpen);
+    UpdateCheckResult CheckForUpdate(HWND window, bool launchNow);
 
     static void OnPipeMessage(const char* bytes, DWORD count);
     // True when the pipe's client runs UPDater.exe or _DVK_UpDater.exe of
@@ -129,6 +136,7 @@ private:
     std::string commandLine_;
     bool firstCheckDone_ = false;
     BOOL launchPending_ = FALSE;
+    bool launchPrepared_ = false;  // PrepareUpdateCheck's launch, not yet started
     int dotCount_ = 0;
     CUpdaterMessageBuffer received_;
 };
