@@ -20,6 +20,7 @@
 #include "skin_button.h"
 #include "umessageboxex.h"
 #include "version_info.h"
+#include "window/common_controls.h"
 
 namespace boxes = main_wnd_boxes;
 
@@ -208,6 +209,7 @@ void CDVKMainWnd::InitUserPanel() {
 }
 
 void CDVKMainWnd::InitToolTips() {
+    EnsureCommonControls();
     toolTip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
                                  ResourceModule(), nullptr);

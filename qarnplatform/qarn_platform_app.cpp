@@ -1,6 +1,5 @@
 #include "qarn_platform_app.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -90,8 +89,8 @@ void CQarnPlatformApp::StartFrameworkServices() {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
     comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
-    InitCommonControlsEx(&controls);
+    // The common controls are registered when the first tooltip is made
+    // (window/common_controls.h).
 }
 
 BOOL CQarnPlatformApp::InitInstance() {
