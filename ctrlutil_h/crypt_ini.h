@@ -4,6 +4,14 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+// One entry in plain text, as WriteString takes it.
+struct CIniEntry {
+    std::string section;
+    std::string key;
+    std::string value;
+};
 
 class CCryptIniOperate {
 public:
@@ -16,6 +24,13 @@ public:
 
     // Non-zero on success; creates file, section and key as needed.
     int WriteString(const std::string& section, const std::string& key, const std::string& value);
+
+    // True when the file holds every one of the entries with exactly the
+    // text WriteString would store, so that writing them would change
+    // nothing. Reads the file once. False for a file that is missing, cannot
+    // be read, is not in the plain form the system writes (ini_text.h), or
+    // lacks or differs in any entry, and for an entry WriteString refuses.
+    bool HoldsStrings(const std::vector<CIniEntry>& entries) const;
 
     // Values of any length, read whole (the list of local accounts grows
     // past what the plain reads and writes carry). A missing value reads as

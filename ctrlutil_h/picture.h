@@ -12,8 +12,9 @@
 #include "window/tool_tip.h"
 #include "window/wnd.h"
 
-// Owner of one decoded picture. Every load first drops the picture held;
-// a load that fails leaves none and answers FALSE.
+// Owner of one decoded picture. Every load first drops the picture held
+// (except a load of the resource it holds already, which keeps it); a load
+// that fails leaves none and answers FALSE.
 class CPicture {
 public:
     // Pictures larger than this are refused before they are decoded.
@@ -35,6 +36,9 @@ public:
 
 private:
     std::unique_ptr<Gdiplus::Bitmap> image_;
+    // The resource the picture came from; 0 when it came from elsewhere.
+    UINT resourceId_ = 0;
+    std::string resourceType_;
 };
 
 class CPictureStatic : public CWnd {

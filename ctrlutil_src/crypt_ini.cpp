@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "des_cipher.h"
+#include "ini_text.h"
 #include "pathhelper.h"
 
 namespace {
@@ -69,6 +70,44 @@ int CCryptIniOperate::WriteString(const std::string& section, const std::string&
     if (hexSection.empty() || hexKey.empty() || ReadBack(hexValue) != value) return 0;
     return WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), hexValue.c_str(),
                                       filePath_.c_str());
+}
+
+namespace {
+
+// The whole file, when it can be read and is no larger than the limit.
+bool ReadSmallFile(const std::string& path, size_t limit, std::string* text) {
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && static_cast<ULONGLONG>(size.QuadPart) <= limit;
+    if (ok) {
+        text->assign(static_cast<size_t>(size.QuadPart), '\0');
+        DWORD read = 0;
+        ok = text->empty() || (ReadFile(file, &(*text)[0], static_cast<DWORD>(text->size()), &read, nullptr) &&
+                               read == text->size());
+    }
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace
+
+bool CCryptIniOperate::HoldsStrings(const std::vector<CIniEntry>& entries) const {
+    // config.ini and its like hold a few dozen lines.
+    const size_t kLimit = 1u << 20;
+    std::string text;
+    CPlainIniText ini;
+    if (!ReadSmallFile(filePath_, kLimit, &text) || !ini.Parse(text)) return false;
+    for (const CIniEntry& entry : entries) {
+        const std::string hexSection = EncipherName(entry.section);
+        const std::string hexKey = EncipherName(entry.key);
+        const std::string hexValue = Encipher(entry.value);
+        if (hexSection.empty() || hexKey.empty() || ReadBack(hexValue) != entry.value) return false;
+        std::string stored;
+        if (!ini.Find(hexSection, hexKey, &stored) || stored != hexValue) return false;
+    }
+    return true;
 }
 
 namespace {

@@ -28,13 +28,18 @@ BOOL CPicture::LoadFromBytes(const void* bytes, size_t size) {
 }
 
 BOOL CPicture::LoadFromResource(UINT id, const char* type) {
+    // A resource never changes: the picture of the one shown is kept.
+    if (image_ && resourceId_ == id && resourceType_ == type) return TRUE;
     Free();
     HINSTANCE module = ResourceModule();
     HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(id), type);
     if (!found) return FALSE;
     HGLOBAL loaded = ::LoadResource(module, found);
     const void* bytes = loaded ? ::LockResource(loaded) : nullptr;
-    return LoadFromBytes(bytes, ::SizeofResource(module, found));
+    if (!LoadFromBytes(bytes, ::SizeofResource(module, found))) return FALSE;
+    resourceId_ = id;
+    resourceType_ = type;
+    return TRUE;
 }
 
 BOOL CPicture::LoadFromFile(const std::string& path) {
@@ -93,7 +98,11 @@ SIZE CPicture::GetImageSize() const {
     return SIZE{static_cast<LONG>(image_->GetWidth()), static_cast<LONG>(image_->GetHeight())};
 }
 
-void CPicture::Free() { image_.reset(); }
+void CPicture::Free() {
+    image_.reset();
+    resourceId_ = 0;
+    resourceType_.clear();
+}
 
 void CPictureStatic::PreSubclassWindow() { ModifyStyle(0, SS_NOTIFY); }
 

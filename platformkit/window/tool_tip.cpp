@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "window/common_controls.h"
 #include "window/wnd.h"
 
 CToolTip::~CToolTip() {
@@ -12,6 +13,7 @@ CToolTip::~CToolTip() {
 
 void CToolTip::Ensure(HWND control) {
     if (window_ || !control || !::IsWindow(control)) return;
+    EnsureCommonControls();
     window_ = ::CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | style_, CW_USEDEFAULT,
                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, control, nullptr, ResourceModule(),
                                 nullptr);

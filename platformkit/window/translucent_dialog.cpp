@@ -1,30 +1,16 @@
 #include "window/translucent_dialog.h"
 
-#include <cstring>
+#include "window/skin_store.h"
 
 namespace {
 
 constexpr int kContentInset = 10;
 
-// The image's pixels, premultiplied as a layered window expects them, into a
-// top-down 32-bit section of the same size. The rows are copied as GDI+ hands
-// them out; drawing the image would scale and blend every pixel for nothing.
-void CopyPremultiplied(Gdiplus::Bitmap* image, SIZE size, BYTE* bits) {
-    Gdiplus::Rect all(0, 0, size.cx, size.cy);
-    Gdiplus::BitmapData data = {};
-    const size_t rowBytes = static_cast<size_t>(size.cx) * 4;
-    if (image->LockBits(&all, Gdiplus::ImageLockModeRead, PixelFormat32bppPARGB, &data) == Gdiplus::Ok) {
-        const BYTE* source = static_cast<const BYTE*>(data.Scan0);
-        for (LONG row = 0; row < size.cy; ++row) {
-            std::memcpy(bits + row * rowBytes, source + row * data.Stride, rowBytes);
-        }
-        image->UnlockBits(&data);
-        return;
-    }
-    Gdiplus::Bitmap target(size.cx, size.cy, static_cast<INT>(rowBytes), PixelFormat32bppPARGB, bits);
-    Gdiplus::Graphics graphics(&target);
-    graphics.Clear(Gdiplus::Color(0, 0, 0, 0));
-    graphics.DrawImage(image, 0, 0, size.cx, size.cy);
+// The size the skin's PNG header declares; (0, 0) without a skin.
+SIZE SkinSizeOf(UINT skinId) {
+    SIZE size = {0, 0};
+    if (!ReadPngResourceSize(skinId, &size)) size = SIZE{0, 0};
+    return size;
 }
 
 }  // namespace
@@ -71,10 +57,10 @@ LRESULT CStandardDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 CTranslucentDialog::CTranslucentDialog(UINT templateId, UINT skinId, CWnd* parent)
-    : CDialog(templateId, parent), skin_(LoadImageResource(skinId, "PNG")) {}
+    : CDialog(templateId, parent), skinId_(skinId), skinSize_(SkinSizeOf(skinId)) {}
 
 CTranslucentDialog::CTranslucentDialog(UINT templateId, UINT skinId, HWND parent)
-    : CDialog(templateId, parent), skin_(LoadImageResource(skinId, "PNG")) {}
+    : CDialog(templateId, parent), skinId_(skinId), skinSize_(SkinSizeOf(skinId)) {}
 
 CTranslucentDialog::~CTranslucentDialog() {
     // The content goes first: it is owned by the frame's window.
@@ -83,15 +69,6 @@ CTranslucentDialog::~CTranslucentDialog() {
 }
 
 void CTranslucentDialog::BuildContent() { content_.reset(CreateStandardDialog()); }
-
-SIZE CTranslucentDialog::GetSkinSize() const {
-    SIZE size = {0, 0};
-    if (skin_) {
-        size.cx = static_cast<LONG>(skin_->GetWidth());
-        size.cy = static_cast<LONG>(skin_->GetHeight());
-    }
-    return size;
-}
 
 RECT CTranslucentDialog::GetContentRect() const {
     SIZE skin = GetSkinSize();
@@ -110,12 +87,13 @@ BOOL CTranslucentDialog::OnInitDialog() {
     int y = work.top + ((work.bottom - work.top) - skin.cy) / 2;
     ::SetWindowPos(m_hWnd, nullptr, x, y, skin.cx, skin.cy,
                    SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    UpdateView();
 
-    if (content_ && content_->Create()) {
-        PlaceContent();
-        content_->ShowWindow(SW_SHOWNA);
-    }
+    // The skin's picture goes on after the content is made (both are hidden
+    // until now), so a skin still being decoded elsewhere has that long.
+    const bool contentMade = content_ && content_->Create();
+    if (contentMade) PlaceContent();
+    UpdateView();
+    if (contentMade) content_->ShowWindow(SW_SHOWNA);
     return FALSE;
 }
 
@@ -127,32 +105,20 @@ void CTranslucentDialog::PlaceContent() {
 }
 
 void CTranslucentDialog::UpdateView() {
-    if (!m_hWnd || !skin_) return;
-    SIZE size = GetSkinSize();
-    if (size.cx <= 0 || size.cy <= 0) return;
+    if (!m_hWnd) return;
+    const CSkinBitmap* skin = GetPngSkin(skinId_);
+    if (!skin) return;
 
     HDC screen = ::GetDC(nullptr);
     HDC memory = ::CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = size.cx;
-    info.bmiHeader.biHeight = -size.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib && bits) {
-        HGDIOBJ previous = ::SelectObject(memory, dib);
-        CopyPremultiplied(skin_.get(), size, static_cast<BYTE*>(bits));
-        RECT frame = GetWindowRect();
-        POINT position = {frame.left, frame.top};
-        POINT source = {0, 0};
-        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-        ::UpdateLayeredWindow(m_hWnd, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
-        ::SelectObject(memory, previous);
-        ::DeleteObject(dib);
-    }
+    HGDIOBJ previous = ::SelectObject(memory, skin->bitmap);
+    RECT frame = GetWindowRect();
+    POINT position = {frame.left, frame.top};
+    SIZE size = skin->size;
+    POINT source = {0, 0};
+    BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    ::UpdateLayeredWindow(m_hWnd, screen, &position, &size, memory, &source, 0, &blend, ULW_ALPHA);
+    ::SelectObject(memory, previous);
     ::DeleteDC(memory);
     ::ReleaseDC(nullptr, screen);
 }

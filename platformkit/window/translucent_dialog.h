@@ -57,11 +57,13 @@ public:
     ~CTranslucentDialog() override;
 
     CStandardDialog* GetStandardDialog() const { return content_.get(); }
-    SIZE GetSkinSize() const;
+    // The size the skin declares; (0, 0) when the resource is missing.
+    SIZE GetSkinSize() const { return skinSize_; }
     // The content's rectangle inside the frame: 10 pixels in from each edge.
     RECT GetContentRect() const;
 
-    // Paints the skin onto the layered frame again.
+    // Paints the skin onto the layered frame again (the skin is decoded once
+    // per process, on the first paint, and shared; see skin_store.h).
     void UpdateView();
 
 protected:
@@ -76,6 +78,7 @@ protected:
 private:
     void PlaceContent();
 
-    std::unique_ptr<Gdiplus::Bitmap> skin_;
+    const UINT skinId_;
+    const SIZE skinSize_;
     std::unique_ptr<CStandardDialog> content_;
 };

@@ -1,14 +1,15 @@
 #include "qarn_platform_app.h"
 
-#include <commctrl.h>
 #include <objbase.h>
 #include <shellapi.h>
 
 #include "window/gdiplus_image.h"
+#include "window/skin_store.h"
 #include "app_config.h"
 #include "command_line_install.h"
 #include "dvk_main_wnd.h"
 #include "file_utils.h"
+#include "main_wnd_ids.h"
 #include "mbcs_text.h"
 #include "pathhelper.h"
 #include "process_utils.h"
@@ -71,14 +72,14 @@ BOOL CreateDataFolders() {
 }
 
 void PrepareDataRootAndAssociation(const std::string& programPath) {
-    CAppConfig config;
-    config.SetRecord(DefaultAppConfigRecord());
-    config.WriteConfigIni();
-    WriteUrlTable();
+    WriteStartupConfig();
     EnsureFolderExists(common::pathhelper::GetSettingMainFolder());
     PrepareGuestSettings();
     EnsureMtdAssociation(programPath);
 }
+
+CQarnPlatformApp::CQarnPlatformApp() = default;
+CQarnPlatformApp::~CQarnPlatformApp() = default;
 
 BOOL CQarnPlatformApp::CheckAppSingleInstance() {
     return CheckSingleInstance(ExecutableBaseName(), {IDS_MAINWND_TITLE, IDS_LOGIN_TITLE}) ? TRUE : FALSE;
@@ -88,8 +89,8 @@ void CQarnPlatformApp::StartFrameworkServices() {
     Gdiplus::GdiplusStartupInput input;
     if (Gdiplus::GdiplusStartup(&gdiplusToken_, &input, nullptr) != Gdiplus::Ok) gdiplusToken_ = 0;
     comStarted_ = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
-    INITCOMMONCONTROLSEX controls = {sizeof controls, 0xFF};
-    InitCommonControlsEx(&controls);
+    // The common controls are registered when the first tooltip is made
+    // (window/common_controls.h).
 }
 
 BOOL CQarnPlatformApp::InitInstance() {
@@ -99,6 +100,12 @@ BOOL CQarnPlatformApp::InitInstance() {
     if (!CheckAppSingleInstance() && !packageNamed) return FALSE;
 
     StartFrameworkServices();
+    // The main window's frame and canvas skins take long to decode: a
+    // worker does it meanwhile.
+    if (!packageNamed && gdiplusToken_) {
+        skinPreload_ = std::make_unique<CSkinPreload>(std::vector<UINT>{IDB_MAINWND_SKIN},
+                                                      std::vector<UINT>{IDR_PNG_MAINWND});
+    }
     if (!CreateDataFolders()) return FALSE;
     // The running executable's full path: argument 0 may be relative or
     // lack its extension, and the shell would then open nothing.
@@ -116,6 +123,7 @@ BOOL CQarnPlatformApp::InitInstance() {
 }
 
 int CQarnPlatformApp::ExitInstance() {
+    skinPreload_.reset();  // its worker uses GDI+
     if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
     gdiplusToken_ = 0;
     if (comStarted_) CoUninitialize();

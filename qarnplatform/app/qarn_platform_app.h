@@ -6,13 +6,16 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+class CSkinPreload;
+
 class CQarnPlatformApp {
 public:
-    CQarnPlatformApp() = default;
-    virtual ~CQarnPlatformApp() = default;
+    CQarnPlatformApp();
+    virtual ~CQarnPlatformApp();
     CQarnPlatformApp(const CQarnPlatformApp&) = delete;
     CQarnPlatformApp& operator=(const CQarnPlatformApp&) = delete;
 
@@ -35,6 +38,8 @@ private:
 
     ULONG_PTR gdiplusToken_ = 0;
     bool comStarted_ = false;
+    // The main window's skins, decoded while start-up prepares the rest.
+    std::unique_ptr<CSkinPreload> skinPreload_;
 };
 
 // The process's arguments, split from its wide command line; argument 0 is
@@ -46,7 +51,7 @@ std::vector<std::wstring> CommandLineArguments();
 BOOL CreateDataFolders();
 
 // Start-up's files under the data root, written on every start: config.ini
-// with its defaults and the URL table, the Setting folder, the guest's
-// settings; then the ".mtd" association with the program. Failures are
+// with its defaults and the URL table (WriteStartupConfig), the Setting
+// folder, the guest's settings; then the ".mtd" association with the program. Failures are
 // ignored: the program runs on with what is there.
 void PrepareDataRootAndAssociation(const std::string& programPath);

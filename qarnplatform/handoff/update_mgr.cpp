@@ -238,7 +238,17 @@ void CUpdateMgr::StopWatch() {
     if (timers_.stop) timers_.stop(TIMER_UPDATER_WATCH);
 }
 
-UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
+UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) { return CheckForUpdate(window, true); }
+
+UpdateCheckResult CUpdateMgr::PrepareUpdateCheck(HWND window) { return CheckForUpdate(window, false); }
+
+void CUpdateMgr::StartPreparedLaunch(HWND window) {
+    if (!launchPrepared_) return;
+    launchPrepared_ = false;
+    if (!launchPending_) StartLaunchWorker(window);
+}
+
+UpdateCheckResult CUpdateMgr::CheckForUpdate(HWND window, bool launchNow) {
     SetAlwaysShow(firstCheckDone_ ? "1" : "0");
 
     // The pipe first: the updater may report before the launch returns.
@@ -248,7 +258,13 @@ UpdateCheckResult CUpdateMgr::StartUpdateCheck(HWND window) {
     // its window shows, as with a pending installation.
     if (window && !pending && FileExists(programFolder_ + kUpdaterExeName)) {
         // A launch still under way counts as done: no second updater.
-        if (!launchPending_) StartLaunchWorker(window);
+        if (!launchPending_) {
+            if (launchNow) {
+                StartLaunchWorker(window);
+            } else {
+                launchPrepared_ = true;
+            }
+        }
         ArmWatch(pipeOpen);
         firstCheckDone_ = true;
         return kUpdateCheckRunOn;

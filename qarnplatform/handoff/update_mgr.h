@@ -71,6 +71,12 @@ public:
     // launch runs on a worker that tells the window; without one (or with a
     // pending installation) the check waits for it.
     UpdateCheckResult StartUpdateCheck(HWND window);
+    // The same, except that a launch that would run on a worker is only
+    // prepared until StartPreparedLaunch: the main window lets its first
+    // paint go first, since the start of a second process slows each of its
+    // own steps.
+    UpdateCheckResult PrepareUpdateCheck(HWND window);
+    void StartPreparedLaunch(HWND window);
     // The outcome of the worker's launch: boxes 174 or 179 for a launch that
     // failed, which stops the pipe and the watch and answers kUpdateCheckQuit.
     UpdateCheckResult OnLaunchFinished(WPARAM outcome);
@@ -129,6 +135,7 @@ private:
     // Arms timer 1004 when the pipe is open, else stops the pipe.
     void ArmWatch(BOOL pipeOpen);
     void StopWatch();
+    UpdateCheckResult CheckForUpdate(HWND window, bool launchNow);
 
     // The pipe's reader thread: context is the manager, whose pipe ends the
     // reader before the manager goes.
@@ -146,6 +153,7 @@ private:
     std::string commandLine_;
     bool firstCheckDone_ = false;
     BOOL launchPending_ = FALSE;
+    bool launchPrepared_ = false;  // PrepareUpdateCheck's launch, not yet started
     int dotCount_ = 0;
     CUpdaterMessageBuffer received_;
 };

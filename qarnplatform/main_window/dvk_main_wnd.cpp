@@ -19,6 +19,7 @@
 #include "skin_button.h"
 #include "umessageboxex.h"
 #include "version_info.h"
+#include "window/common_controls.h"
 
 namespace boxes = main_wnd_boxes;
 
@@ -78,8 +79,6 @@ BOOL CDVKMainWnd::OnInitDialog() {
     // A quitting update check leaves no timer, tray icon or page behind.
     if (StartUpdateCheck() != 0) return TRUE;
 
-    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     SetTitle();
     SetUpTitleButtons();
     headPicture_.SubclassDlgItem(IDC_MW_HEAD, this);
@@ -118,20 +117,28 @@ BOOL CDVKMainWnd::OnInitDialog() {
     return TRUE;
 }
 
-// What the user does not see at the first moment: the tray icon, the tips,
-// the store page (its browser controls start COM's services, which can take
-// seconds), the news request and the client information. Runs once, after
-// the first paint; the start-up log-in's timer runs it first should no paint
-// have come by then.
+// What the user does not see at the first moment: the updater's start, the
+// window's icons, the tray icon, the tips, the store page (its browser
+// controls start COM's services, which can take seconds), the news request
+// and the client information. Runs once, after the first paint; the
+// start-up log-in's timer runs it first should no paint have come by then.
 void CDVKMainWnd::FinishStartUp() {
     if (!startUpPending_) return;  // done, or the window is quitting
     startUpPending_ = FALSE;
+    startUpFinished_ = TRUE;
     // The window's controls are painted before the store starts, since that
     // start may hold this thread a while.
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::GdiFlush();
-    // The notification area's icon (a call into the shell's process) and
-    // the tips, which only a pointer resting on a control asks for.
+    // The updater that the initialisation's update check prepared.
+    if (updateMgr_) updateMgr_->StartPreparedLaunch(m_hWnd);
+    // The window's icons (the window is owned by its frame, so no taskbar
+    // or task switcher shows them; handing them to the display driver
+    // takes a while), the notification area's icon (a call into the shell's
+    // process) and the tips, which only a pointer resting on a control asks
+    // for.
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
     AddTrayIcon();
     InitToolTips();
     // The tutorial page may have been chosen meanwhile: the store is then
@@ -201,6 +208,7 @@ void CDVKMainWnd::InitUserPanel() {
 }
 
 void CDVKMainWnd::InitToolTips() {
+    EnsureCommonControls();
     toolTip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
                                  CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
                                  ResourceModule(), nullptr);

@@ -149,6 +149,7 @@ public:
     // --- what the tray, exit, settings and update check parts provide
     // (dvk_main_wnd_shell.cpp); each is virtual so they can be extended.
     // Non-zero: the program is quitting and the window must set up nothing.
+    // At initialisation the updater itself starts after the first paint.
     virtual int StartUpdateCheck();
     // Timer 1004 while the updater runs: its progress on the version label.
     void OnUpdaterWatch();
@@ -249,6 +250,8 @@ private:
     BOOL firstPaintDone_ = FALSE;
     // Set by a completed initialisation until FinishStartUp has run.
     BOOL startUpPending_ = FALSE;
+    // Set once FinishStartUp has run.
+    BOOL startUpFinished_ = FALSE;
     CPngButton pointsIcon_, worksIcon_, materialsIcon_, coursesIcon_;
     CLabel versionLabel_, nicknameLabel_, pointsCaption_, pointsLabel_, worksLabel_, materialsLabel_, coursesLabel_;
     CPictureStatic headPicture_;

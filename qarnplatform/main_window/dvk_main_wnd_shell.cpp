@@ -58,7 +58,12 @@ int CDVKMainWnd::StartUpdateCheck() {
         updateMgr_->UseWindowTimers({[this](UINT_PTR id, UINT periodMs) { ArmTimer(id, periodMs); },
                                      [this](UINT_PTR id) { StopTimer(id); }});
     }
-    if (updateMgr_->StartUpdateCheck(m_hWnd) != kUpdateCheckQuit) return 0;
+    // The first check's updater starts once the window has been painted
+    // (FinishStartUp); a later check's at once.
+    if (updateMgr_->PrepareUpdateCheck(m_hWnd) != kUpdateCheckQuit) {
+        if (startUpFinished_) updateMgr_->StartPreparedLaunch(m_hWnd);
+        return 0;
+    }
     // The updater could not start, or an installation is pending: the
     // program ends (the updater installs and starts it again).
     ::PostQuitMessage(0);

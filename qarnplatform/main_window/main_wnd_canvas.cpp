@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "window/skin_store.h"
 #include "window/wnd.h"
 
 namespace {
@@ -44,16 +45,16 @@ void CSkinCanvas::Release() {
     font_ = nullptr;
     if (picture_) ::DeleteObject(picture_);
     picture_ = nullptr;
-    if (skin_) ::DeleteObject(skin_);
     skin_ = nullptr;
     canvasOriginalFont_ = nullptr;
 }
 
 BOOL CSkinCanvas::Create(HWND window, UINT skinId) {
     Release();
-    SIZE size = {0, 0};
-    skin_ = LoadBitmapResource(skinId, &size);
-    if (!skin_) return FALSE;
+    const CSkinBitmap* skin = GetBitmapSkin(skinId);
+    if (!skin) return FALSE;
+    skin_ = skin->bitmap;
+    const SIZE size = skin->size;
     HDC windowDc = ::GetDC(window);
     canvas_ = ::CreateCompatibleDC(windowDc);
     scratch_ = ::CreateCompatibleDC(windowDc);

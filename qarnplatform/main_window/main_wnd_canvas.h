@@ -49,7 +49,7 @@ private:
 
     HDC canvas_ = nullptr;
     HDC scratch_ = nullptr;
-    HBITMAP skin_ = nullptr;        // the resource, never painted on
+    HBITMAP skin_ = nullptr;        // the shared skin (skin_store.h), never painted on
     HBITMAP picture_ = nullptr;     // the canvas's copy of it
     HGDIOBJ canvasOriginalBitmap_ = nullptr;
     HGDIOBJ canvasOriginalFont_ = nullptr;

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "crypt_ini.h"
 #include "pathhelper.h"
 #include "platform_settings.h"
@@ -108,4 +110,18 @@ void CAppConfig::ReadConfigIni() {
 void WriteUrlTable() {
     CCryptIniOperate ini = ConfigIni();
     for (const UrlEntry& entry : kUrlTable) ini.WriteString(entry.section, entry.key, Address(entry.host, entry.path));
+}
+
+void WriteStartupConfig() {
+    const AppConfigRecord record = DefaultAppConfigRecord();
+    std::vector<CIniEntry> entries;
+    for (const RecordEntry& entry : kRecordEntries) entries.push_back({entry.section, entry.key, record.*entry.field});
+    for (const UrlEntry& entry : kUrlTable) entries.push_back({entry.section, entry.key, Address(entry.host, entry.path)});
+    // One read of the file in place of two dozen profile writes, each of
+    // which opens the file again.
+    if (ConfigIni().HoldsStrings(entries)) return;
+    CAppConfig config;
+    config.SetRecord(record);
+    config.WriteConfigIni();
+    WriteUrlTable();
 }

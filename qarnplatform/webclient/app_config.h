@@ -34,3 +34,8 @@ private:
 
 // Writes the fifteen addresses of the URL table into config.ini.
 void WriteUrlTable();
+
+// Start-up's config.ini: the built-in record and the URL table. A file that
+// holds every one of them already (as after any earlier start) is left as it
+// is, since writing them would change nothing; otherwise both are written.
+void WriteStartupConfig();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <regex>
+#include <vector>
 
 #include "des_cipher.h"
 #include "platform_settings.h"
@@ -112,6 +113,36 @@ TEST_F(CryptIni, ValuesThatDoNotDecipherReadAsEmpty) {
         WritePrivateProfileStringA(section.c_str(), hexKey.c_str(), s.second, File().c_str());
         EXPECT_EQ("", Read("S", s.first, "default")) << s.first;
     }
+}
+
+TEST_F(CryptIni, HoldsStringsOnlyWhenWritingThemWouldChangeNothing) {
+    const std::vector<CIniEntry> entries = {
+        {"RUN", "SET", "NO RUN"}, {"IP3", "URL ", "http://host/client/login/index.php"}, {"MSG", "EMPTY", ""}};
+    EXPECT_FALSE(ini_.HoldsStrings(entries));  // no file yet
+    for (const CIniEntry& entry : entries) ASSERT_NE(0, ini_.WriteString(entry.section, entry.key, entry.value));
+    EXPECT_TRUE(ini_.HoldsStrings(entries));
+    // Entries of others beside them do not matter.
+    ini_.WriteString("OTHER", "KEY", "kept");
+    ini_.WriteString("RUN", "MORE", "kept");
+    EXPECT_TRUE(ini_.HoldsStrings(entries));
+
+    // A value changed, or an entry removed by hand.
+    ini_.WriteString("RUN", "SET", "RUN");
+    EXPECT_FALSE(ini_.HoldsStrings(entries));
+    ini_.WriteString("RUN", "SET", "NO RUN");
+    std::string hexSection, hexKey;
+    DesEncryptText("IP3", &hexSection);
+    DesEncryptText("URL ", &hexKey);
+    WritePrivateProfileStringA(hexSection.c_str(), hexKey.c_str(), nullptr, File().c_str());
+    EXPECT_FALSE(ini_.HoldsStrings(entries));
+    ini_.WriteString("IP3", "URL ", "http://host/client/login/index.php");
+    EXPECT_TRUE(ini_.HoldsStrings(entries));
+
+    // A file in another form than the system writes is not judged here.
+    testing_support::WriteWholeFile(File(), "; a comment\r\n" + ReadWholeFile(File()));
+    EXPECT_FALSE(ini_.HoldsStrings(entries));
+    // Nor is an entry the writer refuses ever held.
+    EXPECT_FALSE(ini_.HoldsStrings({{"S", "TAB", "value\t"}}));
 }
 
 TEST(CommonIni, PassesValuesThroughUnchanged) {

@@ -384,6 +384,20 @@ TEST_F(PictureStatic, LoadsAnswerWhetherThereIsAPictureToShow) {
     EXPECT_EQ(picture.GetImageSize().cy, 150);
 }
 
+TEST_F(PictureStatic, ALoadOfTheResourceShownKeepsItAndAnyOtherLoadReplacesIt) {
+    SIZE skin = {};
+    ASSERT_TRUE(ReadPngResourceSize(IDR_PNG_MESSAGEBOX, &skin));
+    ASSERT_TRUE(picture.LoadFromResource(IDR_PNG_MESSAGEBOX, "PNG"));
+    EXPECT_TRUE(picture.LoadFromResource(IDR_PNG_MESSAGEBOX, "PNG"));
+    EXPECT_EQ(picture.GetImageSize().cx, skin.cx);
+    ASSERT_TRUE(picture.LoadFromFile(folder.File("pic.jpg")));
+    EXPECT_EQ(picture.GetImageSize().cx, 200);
+    ASSERT_TRUE(picture.LoadFromResource(IDR_PNG_MESSAGEBOX, "PNG"));
+    EXPECT_EQ(picture.GetImageSize().cx, skin.cx);
+    EXPECT_FALSE(picture.LoadFromResource(IDR_PNG_MESSAGEBOX, "JPG"));  // another resource, and none
+    EXPECT_FALSE(picture.HasPicture());
+}
+
 TEST_F(PictureStatic, PictureIsSqueezedToTheControl) {
     ASSERT_TRUE(picture.LoadFromFile(folder.File("pic.jpg")));
     HDC screen = ::GetDC(nullptr);

@@ -350,6 +350,28 @@ TEST_F(UpdateHandOff, TheWindowsCheckDoesNotWaitForTheShellsStart) {
     EXPECT_TRUE(boxes_.empty());
 }
 
+TEST_F(UpdateHandOff, APreparedCheckStartsTheUpdaterOnlyWhenAskedAndOnce) {
+    OutcomeWindow window;
+    HeldStarter starter;
+    starter.Release();
+    EXPECT_EQ(manager_.PrepareUpdateCheck(window.Handle()), kUpdateCheckRunOn);
+    EXPECT_TRUE(manager_.IsPipeOpen());  // the updater's first report cannot be lost
+    WaitPumpingMessages(200);
+    EXPECT_EQ(0, starter.calls.load());
+    EXPECT_FALSE(manager_.IsLaunchPending());
+
+    manager_.StartPreparedLaunch(window.Handle());
+    manager_.StartPreparedLaunch(window.Handle());
+    ASSERT_TRUE(WaitUntil([&] { return !window.outcomes.empty(); }, 10000));
+    EXPECT_EQ(1, starter.calls.load());
+    EXPECT_EQ(window.outcomes[0], kLaunchStarted);
+    EXPECT_EQ(manager_.OnLaunchFinished(window.outcomes[0]), kUpdateCheckRunOn);
+    // Nothing prepared: nothing to start.
+    manager_.StartPreparedLaunch(window.Handle());
+    WaitPumpingMessages(200);
+    EXPECT_EQ(1, starter.calls.load());
+}
+
 TEST_F(UpdateHandOff, AStartTheShellRefusesEndsTheProgramWhenTheWindowHearsOfIt) {
     manager_.UseWindowTimers(timers_.List());
     OutcomeWindow window;

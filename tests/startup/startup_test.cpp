@@ -50,6 +50,12 @@ TEST(StartupFolders, AFreshDataRootIsMadeAndItsFilesWritten) {
     PrepareDataRootAndAssociation("C:\\Kestrin\\Dravik.exe");
     EXPECT_NE("http://elsewhere.example/", ConfigValue("ONLINE", "ONLINE"));
     EXPECT_NE(std::string::npos, ConfigValue("ONLINE", "ONLINE").find("/client/online/index.php"));
+
+    // Nor does one emptied by hand.
+    WriteWholeFile(root.Root() + "config.ini", "");
+    PrepareDataRootAndAssociation("C:\\Kestrin\\Dravik.exe");
+    EXPECT_EQ("YES", ConfigValue("SYSTEM", "SET"));
+    EXPECT_NE(std::string::npos, ConfigValue("Updater", "VersionURL").find("/client/files.xml"));
 }
 
 TEST(StartupFolders, AFolderThatCannotBeMadeEndsStartUp) {
