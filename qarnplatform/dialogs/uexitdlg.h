@@ -27,10 +27,11 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL IsDragPoint(POINT clientPoint) const override;
+    // The background picture under the controls.
+    void DoPaint(HDC dc) override;
 
 private:
     void OnConfirm();
-    void PaintBackground(HDC dc);
     void ReleaseBackground();
 
     CButtonST closeButton_;

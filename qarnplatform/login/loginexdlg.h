@@ -47,6 +47,8 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     void OnOK() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The background picture under the controls.
+    void DoPaint(HDC dc) override;
 
 private:
     void SetUpControls();
@@ -60,7 +62,6 @@ private:
     void ShowBox(UINT textId);
     void OpenPage(const char* section, const char* key);
     std::string AccountText() const;
-    void PaintBackground(HDC dc);
 
     CLoginSession session_;
     tagUserAccount account_;

@@ -66,6 +66,8 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL IsDragPoint(POINT clientPoint) const override;
+    // The background picture and the group frames under the controls.
+    void DoPaint(HDC dc) override;
 
 private:
     void Apply();
@@ -74,7 +76,6 @@ private:
     BOOL SwitchAutostart(bool enable);
     void ClearAccountRecords();
     void OnRememberChanged(BOOL remember);
-    void PaintBackground(HDC dc);
     void Place(UINT id, int x, int y, int width, int height);
 
     CUserSetConfig config_;
