@@ -20,6 +20,7 @@
 #include "umessageboxex.h"
 #include "version_info.h"
 #include "window/common_controls.h"
+#include "window/paint_dc.h"
 
 namespace boxes = main_wnd_boxes;
 
@@ -264,10 +265,10 @@ void CDVKMainWnd::InvalidateBox(const tagBox& box, BOOL erase) {
 }
 
 void CDVKMainWnd::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    canvas_.Paint(dc);
-    ::EndPaint(m_hWnd, &paint);
+    {
+        CPaintDC paint(m_hWnd);
+        canvas_.Paint(paint.GetSafeHdc());
+    }
     if (!firstPaintDone_) {
         firstPaintDone_ = TRUE;
         PostMessage(WM_FIRST_SHOWN);
