@@ -112,11 +112,8 @@ LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CUExitDlgProxy::CUExitDlgProxy(int* result, CWnd* parent)
-    : CTranslucentDialog(IDD_EXIT_FRAME, IDR_PNG_EXIT, parent), result_(result) {
-    BuildContent();
-}
-
-CStandardDialog* CUExitDlgProxy::CreateStandardDialog() { return new CUExitDlg(result_, this); }
+    : CRenderingTranslucentPair(IDD_EXIT_FRAME, IDR_PNG_EXIT, parent,
+                                [result](CWnd* frame) { return new CUExitDlg(result, frame); }) {}
 
 void CUExitDlgProxy::SetIniPath(const std::string& path) { Content()->SetIniPath(path); }
 void CUExitDlgProxy::SetExitType(int exitType) { Content()->SetExitType(exitType); }

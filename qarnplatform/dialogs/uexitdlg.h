@@ -9,7 +9,7 @@
 #include "dibradiobutton.h"
 #include "mycheck.h"
 #include "window/button_st.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 enum ExitDialogResult { kExitMinimize = 0, kExitQuit = 1, kExitCancelled = 2 };
 
@@ -47,8 +47,9 @@ private:
     int* result_;
 };
 
-class CUExitDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CUExitDlgProxy : public CRenderingTranslucentPair<CUExitDlg> {
 public:
+    // The content writes the answer to result.
     explicit CUExitDlgProxy(int* result, CWnd* parent = nullptr);
 
     void SetIniPath(const std::string& path);
@@ -56,13 +57,4 @@ public:
     // Closes an open dialog through the content's cancel path, answering
     // nothing.
     void CloseDialog();
-    void OnRenderEvent() override { UpdateView(); }
-
-protected:
-    CStandardDialog* CreateStandardDialog() override;
-
-private:
-    CUExitDlg* Content() const { return static_cast<CUExitDlg*>(GetStandardDialog()); }
-
-    int* result_;
 };

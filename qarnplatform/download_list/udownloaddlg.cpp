@@ -752,16 +752,9 @@ LRESULT CUDownloadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // --------------------------------------------------------------------- frame
 
 CUDownloadDlgProxy::CUDownloadDlgProxy(CWnd* parent)
-    : CTranslucentDialog(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {
-    BuildContent();
-}
-
+    : CRenderingTranslucentPair(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {}
 CUDownloadDlgProxy::CUDownloadDlgProxy(HWND parent)
-    : CTranslucentDialog(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {
-    BuildContent();
-}
-
-CStandardDialog* CUDownloadDlgProxy::CreateStandardDialog() { return new CUDownloadDlg(this); }
+    : CRenderingTranslucentPair(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {}
 
 BOOL CUDownloadDlgProxy::OnCommand(UINT id, UINT code, HWND control) {
     // The frame's close (Alt+F4, the content's cancel path) hides the pair.

@@ -15,7 +15,7 @@
 #include "picture.h"
 #include "window/button_st.h"
 #include "window/label.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 class IMaterialDownloads;
 class IMaterialInstalls;
@@ -197,7 +197,7 @@ private:
     SIZE backgroundSize_ = {0, 0};
 };
 
-class CUDownloadDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CUDownloadDlgProxy : public CRenderingTranslucentPair<CUDownloadDlg> {
 public:
     explicit CUDownloadDlgProxy(CWnd* parent);
     explicit CUDownloadDlgProxy(HWND parent);
@@ -208,11 +208,9 @@ public:
     BOOL TakeReloadFlag();
     void ReloadList();
     void SetDownloadManager(IMaterialDownloads* manager);
-    CUDownloadDlg* Content() const { return static_cast<CUDownloadDlg*>(GetStandardDialog()); }
-    void OnRenderEvent() override { UpdateView(); }
+    using CRenderingTranslucentPair::Content;
 
 protected:
-    CStandardDialog* CreateStandardDialog() override;
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
 
 private:

@@ -341,15 +341,8 @@ LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStandardDialog::WindowProc(message, wParam, lParam);
 }
 
-CLoginExDlgProxy::CLoginExDlgProxy(CWnd* parent) : CTranslucentDialog(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {
-    BuildContent();
-}
-
-CLoginExDlgProxy::CLoginExDlgProxy(HWND parent) : CTranslucentDialog(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {
-    BuildContent();
-}
-
-CStandardDialog* CLoginExDlgProxy::CreateStandardDialog() { return new CLoginExDlg(this); }
+CLoginExDlgProxy::CLoginExDlgProxy(CWnd* parent) : CRenderingTranslucentPair(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {}
+CLoginExDlgProxy::CLoginExDlgProxy(HWND parent) : CRenderingTranslucentPair(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {}
 
 BOOL CLoginExDlgProxy::PrepareAutoLogin() { return Content()->PrepareAutoLogin(); }
 

@@ -16,7 +16,7 @@
 #include "pngbutton.h"
 #include "window/button_st.h"
 #include "window/picture_ex.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 class CLoginExDlg : public CStandardDialog {
 public:
@@ -83,18 +83,11 @@ private:
     SIZE backgroundSize_ = {0, 0};
 };
 
-class CLoginExDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CLoginExDlgProxy : public CRenderingTranslucentPair<CLoginExDlg> {
 public:
     explicit CLoginExDlgProxy(CWnd* parent = nullptr);
     explicit CLoginExDlgProxy(HWND parent);
 
     BOOL PrepareAutoLogin();
     tagUserAccount GetLoginResult() const;
-    void OnRenderEvent() override { UpdateView(); }
-
-protected:
-    CStandardDialog* CreateStandardDialog() override;
-
-private:
-    CLoginExDlg* Content() const { return static_cast<CLoginExDlg*>(GetStandardDialog()); }
 };

@@ -566,15 +566,8 @@ int CDVKMainWnd::AskUser(const std::string& text, int buttonSet) {
 // ------------------------------------------------------------- the frame
 
 CDVKMainWndProxy::CDVKMainWndProxy(HWND parent, ContentFactory makeContent)
-    : CTranslucentDialog(IDD_MAINWND_FRAME, IDR_PNG_MAINWND, parent), makeContent_(std::move(makeContent)) {
-    BuildContent();
-}
-
-CStandardDialog* CDVKMainWndProxy::CreateStandardDialog() {
-    return makeContent_ ? makeContent_(this) : new CDVKMainWnd(this);
-}
-
-CDVKMainWnd* CDVKMainWndProxy::GetMainWnd() const { return static_cast<CDVKMainWnd*>(GetStandardDialog()); }
+    : CTranslucentPair(IDD_MAINWND_FRAME, IDR_PNG_MAINWND, parent,
+                       makeContent ? std::move(makeContent) : ContentFactory(&MakeContent)) {}
 
 BOOL CDVKMainWndProxy::OnInitDialog() {
     BOOL result = CTranslucentDialog::OnInitDialog();  // the focus stays with the content

@@ -310,15 +310,10 @@ LRESULT CUserSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStandardDialog::WindowProc(message, wParam, lParam);
 }
 
-CUserSetDlgProxy::CUserSetDlgProxy(CWnd* parent) : CTranslucentDialog(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {
-    BuildContent();
-}
-
-CUserSetDlgProxy::CUserSetDlgProxy(HWND parent) : CTranslucentDialog(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {
-    BuildContent();
-}
-
-CStandardDialog* CUserSetDlgProxy::CreateStandardDialog() { return new CUserSetDlg(this); }
+CUserSetDlgProxy::CUserSetDlgProxy(CWnd* parent)
+    : CRenderingTranslucentPair(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {}
+CUserSetDlgProxy::CUserSetDlgProxy(HWND parent)
+    : CRenderingTranslucentPair(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {}
 
 void CUserSetDlgProxy::SetUser(const std::string& user) { Content()->SetUser(user); }
 
