@@ -63,11 +63,12 @@ public:
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PreSubclassWindow() override;
+    // Into a buffer: the bar, then the page slots.
+    void DoPaint(HDC dc) override;
 
 private:
     void Recount();
     void Relayout(HDC dc);
-    void Paint(HDC dc);
     void Announce();
     void Repaint();
     int SlotAt(POINT point) const;

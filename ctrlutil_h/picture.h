@@ -66,10 +66,10 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoPaint(HDC dc) override;
 
 private:
     BOOL Shown(BOOL loaded);
-    void Paint();
 
     CPicture picture_;
     CToolTip tooltip_;

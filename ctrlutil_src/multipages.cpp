@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "window/memory_dc.h"
-
 namespace {
 
 const int kMaxDirectSlots = 13;
@@ -227,10 +225,8 @@ int CMultiPages::SlotAt(POINT point) const {
     return -1;
 }
 
-void CMultiPages::Paint(HDC target) {
+void CMultiPages::DoPaint(HDC dc) {
     const RECT client = GetClientRect();
-    CMemoryDC memory(target, client.right, client.bottom);
-    HDC dc = memory.GetSafeHdc() ? memory.GetSafeHdc() : target;
     if (transparent_) {
         PaintParentBackground(m_hWnd, dc);
     } else {
@@ -256,21 +252,14 @@ void CMultiPages::Paint(HDC target) {
         DrawTextA(dc, label.c_str(), static_cast<int>(label.size()), &rect, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
     SelectObject(dc, previousFont);
-    if (dc != target) BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }
 
 LRESULT CMultiPages::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage | kDoubleBuffered, &painted))
+        return painted;
     const POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hWnd, &ps);
-        Paint(dc);
-        EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_SETCURSOR: {
         POINT cursor;
         GetCursorPos(&cursor);

@@ -115,19 +115,15 @@ BOOL CPictureStatic::LoadFromResource(UINT id, const char* type) { return Shown(
 BOOL CPictureStatic::LoadFromFile(const std::string& path) { return Shown(picture_.LoadFromFile(path)); }
 BOOL CPictureStatic::Load(IStream* stream) { return Shown(picture_.Load(stream)); }
 
-void CPictureStatic::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    if (dc && !picture_.IsEmpty()) picture_.Render(dc, GetClientRect());
-    ::EndPaint(m_hWnd, &paint);
+void CPictureStatic::DoPaint(HDC dc) {
+    if (!picture_.IsEmpty()) picture_.Render(dc, GetClientRect());
 }
 
 LRESULT CPictureStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) tooltip_.Relay(m_hWnd, message, wParam, lParam);
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage, &painted)) return painted;
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
     case WM_MOUSEMOVE: {
         POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
         if (at.x != lastMouse_.x || at.y != lastMouse_.y) {

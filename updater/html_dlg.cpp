@@ -49,21 +49,11 @@ void CHtmlDlg::OnOK() { CDialog::OnOK(); }
 void CHtmlDlg::OnCancel() { CDialog::OnCancel(); }
 
 LRESULT CHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT painted = 0;
+    if (!browser_ && HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage, &painted)) return painted;
     switch (message) {
         case WM_SIZE:
             if (browser_) browser_->Move(GetClientRect());
-            break;
-        case WM_ERASEBKGND:
-            if (!browser_) return TRUE;
-            break;
-        case WM_PAINT:
-            if (!browser_) {
-                PAINTSTRUCT paint;
-                HDC dc = ::BeginPaint(m_hWnd, &paint);
-                PaintNotice(dc);
-                ::EndPaint(m_hWnd, &paint);
-                return 0;
-            }
             break;
         case WM_DESTROY:
             ReleaseBrowser();
@@ -72,7 +62,7 @@ LRESULT CHtmlDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CHtmlDlg::PaintNotice(HDC dc) {
+void CHtmlDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     HBRUSH back = ::CreateSolidBrush(RGB(246, 250, 253));
     ::FillRect(dc, &client, back);

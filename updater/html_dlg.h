@@ -37,6 +37,8 @@ public:
 protected:
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The notice shown while there is no browser.
+    void DoPaint(HDC dc) override;
     // What a click on "ButtonOK" and "ButtonCancel" runs.
     void OnOK() override;
     void OnCancel() override;
@@ -51,7 +53,6 @@ private:
     IDispatch* GetExternal() override { return nullptr; }  // the tip page calls nothing of ours
     bool IsBrowserKeyHandled(const MSG&) override { return false; }
 
-    void PaintNotice(HDC dc);
     void ReleaseBrowser();
 
     std::unique_ptr<IPageBrowser> browser_;

@@ -8,6 +8,7 @@
 #include "wide_text.h"
 #include "window/gdiplus_image.h"
 #include "window/memory_dc.h"
+#include "window/paint_dc.h"
 
 namespace {
 
@@ -265,8 +266,8 @@ void CUPDaterDlg::EndUpdater() {
 }
 
 void CUPDaterDlg::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window_, &paint);
+    CPaintDC paint(window_);
+    HDC dc = paint.GetSafeHdc();
     if (IsIconic(window_)) {
         HICON icon = LoadIconW(instance_, MAKEINTRESOURCEW(IDR_MAINFRAME));
         RECT client;
@@ -276,7 +277,6 @@ void CUPDaterDlg::Paint() {
     } else {
         DrawBitmap(dc, background_, 0, 0, backgroundSize_.cx, backgroundSize_.cy);
     }
-    EndPaint(window_, &paint);
 }
 
 void CUPDaterDlg::DrawItem(const DRAWITEMSTRUCT& item) {

@@ -123,24 +123,10 @@ BOOL CDialog::OnCommand(UINT id, UINT code, HWND) {
 void CDialog::OnOK() { EndDialog(IDOK); }
 void CDialog::OnCancel() { EndDialog(IDCANCEL); }
 
-BOOL CDialog::HandleSkinnedBackground(UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(CDialog*, HDC),
-                                      LRESULT* result) {
+BOOL CDialog::HandleSkinnedBackground(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kPrintClientMessage | kNoEraseMessage, result))
+        return TRUE;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hWnd, &ps);
-        paint(this, dc);
-        ::EndPaint(m_hWnd, &ps);
-        *result = 0;
-        return TRUE;
-    }
-    case WM_PRINTCLIENT:
-        paint(this, reinterpret_cast<HDC>(wParam));
-        *result = 0;
-        return TRUE;
-    case WM_ERASEBKGND:
-        *result = TRUE;
-        return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:

@@ -44,11 +44,10 @@ protected:
     HWND GetParentHandle() const { return parentWnd_ ? parentWnd_->m_hWnd : parent_; }
 
     // The messages of a dialog that paints its own picture under its
-    // controls: paint and print-client go to paint, the background is never
+    // controls: paint and print-client go to DoPaint, the background is never
     // erased, and colour requests that no control answers itself get a
     // transparent background. TRUE (with *result) when the message was one.
-    BOOL HandleSkinnedBackground(UINT message, WPARAM wParam, LPARAM lParam, void (*paint)(CDialog*, HDC),
-                                 LRESULT* result);
+    BOOL HandleSkinnedBackground(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);

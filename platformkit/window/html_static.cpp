@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "window/markup_text.h"
-#include "window/memory_dc.h"
 
 namespace {
 
@@ -93,16 +92,10 @@ void CPPHtmlStatic::SetTransparent(BOOL transparent) {
 }
 
 LRESULT CPPHtmlStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage | kDoubleBuffered, &painted))
+        return painted;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SETTEXT: {
         LRESULT result = Default();
         Invalidate();
@@ -113,13 +106,9 @@ LRESULT CPPHtmlStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-void CPPHtmlStatic::Paint(HDC dc) {
+void CPPHtmlStatic::DoPaint(HDC memory) {
     RECT client = GetClientRect();
     int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0) return;
-    CMemoryDC canvas(dc, width, height);
-    HDC memory = canvas.GetSafeHdc();
-    if (!memory) return;
     PaintControlBackground(m_hWnd, memory, client, transparent_);
 
     HFONT font = GetFont();
@@ -148,5 +137,4 @@ void CPPHtmlStatic::Paint(HDC dc) {
 
     ::SelectObject(memory, previousFont);
     if (legible) ::DeleteObject(legible);
-    ::BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
 }

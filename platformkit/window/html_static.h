@@ -15,9 +15,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Into a buffer: the background, then the laid-out lines.
+    void DoPaint(HDC memory) override;
 
 private:
-    void Paint(HDC dc);
 
     BOOL centerHorizontally_ = FALSE;
     BOOL centerVertically_ = FALSE;

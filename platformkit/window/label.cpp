@@ -1,7 +1,5 @@
 #include "window/label.h"
 
-
-#include "window/memory_dc.h"
 #include "window/shell_open.h"
 
 namespace {
@@ -134,12 +132,8 @@ void CLabel::RebuildFont() {
     Invalidate();
 }
 
-void CLabel::Paint(HDC dc) {
+void CLabel::DoPaint(HDC memory) {
     RECT client = GetClientRect();
-    if (client.right <= 0 || client.bottom <= 0) return;
-    CMemoryDC canvas(dc, client.right, client.bottom);
-    HDC memory = canvas.GetSafeHdc();
-    if (!memory) return;
     if (transparent_) {
         PaintParentBackground(m_hWnd, memory);
     } else {
@@ -157,7 +151,6 @@ void CLabel::Paint(HDC dc) {
     std::string text = GetWindowText();
     ::DrawTextA(memory, text.c_str(), static_cast<int>(text.size()), &client, format);
     ::SelectObject(memory, previous);
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
 }
 
 void CLabel::Click() {
@@ -174,19 +167,11 @@ void CLabel::Click() {
 }
 
 LRESULT CLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam,
+                            kPaintMessage | kPrintClientMessage | kNoEraseMessage | kDoubleBuffered, &painted))
+        return painted;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;
     case WM_SETTEXT: {
         LRESULT result = Default();
         Invalidate();

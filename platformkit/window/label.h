@@ -48,10 +48,12 @@ public:
 protected:
     void PreSubclassWindow() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Into a buffer: the background (the parent's when transparent), then
+    // the text.
+    void DoPaint(HDC memory) override;
 
 private:
     void RebuildFont();
-    void Paint(HDC dc);
     void Click();
 
     std::string face_;

@@ -26,6 +26,20 @@ private:
     HGDIOBJ previous_ = nullptr;
 };
 
+// Runs draw(target) on a buffer of the window's client size and copies it to
+// dc's origin in one piece, so that nothing flickers; draws straight into dc
+// when no buffer can be made. An empty client area draws nothing.
+template <typename Draw>
+void DrawBuffered(HWND hwnd, HDC dc, Draw draw) {
+    RECT client = {};
+    ::GetClientRect(hwnd, &client);
+    if (client.right <= 0 || client.bottom <= 0) return;
+    CMemoryDC canvas(dc, client.right, client.bottom);
+    HDC memory = canvas.GetSafeHdc();
+    draw(memory ? memory : dc);
+    if (memory) ::BitBlt(dc, 0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+}
+
 // Copies the bitmap's pixels from (sourceX, sourceY) into dc at (x, y),
 // width by height. A null bitmap draws nothing.
 void DrawBitmap(HDC dc, HBITMAP bitmap, int x, int y, int width, int height, int sourceX = 0,

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "window/memory_dc.h"
-
 CPictureEx::~CPictureEx() { Stop(); }
 
 BOOL CPictureEx::Load(UINT id, const char* type) {
@@ -72,17 +70,16 @@ void CPictureEx::NextFrame() {
     if (IsWindowVisible()) Invalidate(FALSE);
 }
 
-void CPictureEx::Paint(HDC dc) {
+void CPictureEx::DoPaint(HDC target) {
     RECT client = GetClientRect();
-    CMemoryDC canvas(dc, client.right, client.bottom);
-    HDC target = canvas.GetSafeHdc();
-    if (!target) return;
     PaintControlBackground(m_hWnd, target, client, true);
     if (image_) DrawImageBlended(target, image_.get(), 0, 0, client.right, client.bottom);
-    ::BitBlt(dc, 0, 0, client.right, client.bottom, target, 0, 0, SRCCOPY);
 }
 
 LRESULT CPictureEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage | kDoubleBuffered, &painted))
+        return painted;
     switch (message) {
     case WM_TIMER:
         if (wParam == kFrameTimer) {
@@ -90,15 +87,6 @@ LRESULT CPictureEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_DESTROY:
         Stop();
         break;

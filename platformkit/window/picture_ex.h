@@ -30,9 +30,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Into a buffer: the parent's skin, then the current frame.
+    void DoPaint(HDC target) override;
 
 private:
-    void Paint(HDC dc);
     void NextFrame();
     UINT DelayOf(UINT frame) const;
 

@@ -2,6 +2,9 @@
 
 #include <vector>
 
+#include "window/memory_dc.h"
+#include "window/paint_dc.h"
+
 namespace {
 
 // The window property that holds the object pointer.
@@ -136,6 +139,41 @@ BOOL CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
 }
 
 BOOL CWnd::OnChildNotify(UINT, WPARAM, LPARAM, LRESULT*) { return FALSE; }
+
+void CWnd::DoPaint(HDC) {}
+
+void CWnd::PaintInto(HDC dc, bool buffered) {
+    if (buffered) {
+        DrawBuffered(m_hWnd, dc, [this](HDC target) { DoPaint(target); });
+    } else {
+        DoPaint(dc);
+    }
+}
+
+BOOL CWnd::HandlePaintMessages(UINT message, WPARAM wParam, unsigned handled, LRESULT* result) {
+    const bool buffered = (handled & kDoubleBuffered) != 0;
+    switch (message) {
+    case WM_PAINT:
+        if (!(handled & kPaintMessage)) return FALSE;
+        {
+            CPaintDC session(m_hWnd);
+            if (session.GetSafeHdc()) PaintInto(session.GetSafeHdc(), buffered);
+        }
+        *result = 0;
+        return TRUE;
+    case WM_PRINTCLIENT:
+        if (!(handled & kPrintClientMessage)) return FALSE;
+        PaintInto(reinterpret_cast<HDC>(wParam), buffered);
+        *result = 0;
+        return TRUE;
+    case WM_ERASEBKGND:
+        if (!(handled & kNoEraseMessage)) return FALSE;
+        *result = TRUE;
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
 
 BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
 

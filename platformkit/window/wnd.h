@@ -78,11 +78,30 @@ protected:
     // Offers a parent's message to the control it concerns.
     BOOL ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 
+    // The picture of a window that paints itself, drawn into dc: the paint
+    // DC of WM_PAINT, the DC that WM_PRINTCLIENT brings, or a buffer of the
+    // client's size that then goes to one of them. Nothing by default.
+    virtual void DoPaint(HDC dc);
+
+    // The paint messages a window leaves to HandlePaintMessages, combined.
+    enum PaintMessages : unsigned {
+        kPaintMessage = 1u << 0,        // WM_PAINT: DoPaint on the paint DC
+        kPrintClientMessage = 1u << 1,  // WM_PRINTCLIENT: DoPaint on its DC
+        kNoEraseMessage = 1u << 2,      // WM_ERASEBKGND: answered done, nothing erased
+        kDoubleBuffered = 1u << 3,      // DoPaint draws into a client-sized buffer first
+    };
+    // Answers WM_PAINT, WM_PRINTCLIENT and WM_ERASEBKGND when handled names
+    // them; TRUE (with *result) then, FALSE for every other message. A
+    // buffered paint falls back to the target DC when no buffer can be made.
+    BOOL HandlePaintMessages(UINT message, WPARAM wParam, unsigned handled, LRESULT* result);
+
     void Attach(HWND hwnd, WNDPROC previous);
 
 private:
     static LRESULT CALLBACK RoutingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     void Detach();
+    // DoPaint into dc, through a client-sized buffer when buffered.
+    void PaintInto(HDC dc, bool buffered);
 
     WNDPROC previousProc_ = nullptr;
     const MSG* currentMessage_ = nullptr;

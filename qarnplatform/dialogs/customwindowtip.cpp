@@ -4,7 +4,7 @@
 
 #include "mbcs_text.h"
 #include "window/gdiplus_image.h"
-#include "window/memory_dc.h"
+#include "window/paint_dc.h"
 
 namespace {
 
@@ -170,12 +170,8 @@ void CCustomArrowTip::MoveTo(int x, int y) {
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CCustomArrowTip::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
+void CCustomArrowTip::DoPaint(HDC target) {
     RECT client = GetClientRect();
-    CMemoryDC canvas(dc, client.right, client.bottom);
-    HDC target = canvas.GetSafeHdc() ? canvas.GetSafeHdc() : dc;
     bool drewPicture = false;
     if (backgroundPng_) {
         if (auto picture = LoadImageResource(backgroundPng_, "PNG")) {
@@ -202,17 +198,13 @@ void CCustomArrowTip::Paint() {
     }
     ::SelectObject(target, previous);
     ::DeleteObject(font);
-    if (target != dc) ::BitBlt(dc, 0, 0, client.right, client.bottom, target, 0, 0, SRCCOPY);
-    ::EndPaint(m_hWnd, &paint);
 }
 
 LRESULT CCustomArrowTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage | kDoubleBuffered, &painted))
+        return painted;
     switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_ERASEBKGND:
-        return TRUE;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_KILLFOCUS:
@@ -272,30 +264,34 @@ void CWindowTip::OnTimer(UINT_PTR id) {
 }
 
 void CWindowTip::Paint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-    HBRUSH brush = ::CreateSolidBrush(RGB(255, 255, 100));
-    HFONT font = MakeTipFont();
-    HGDIOBJ oldPen = ::SelectObject(dc, pen);
-    HGDIOBJ oldBrush = ::SelectObject(dc, brush);
-    HGDIOBJ oldFont = ::SelectObject(dc, font);
-    RECT client = GetClientRect();
-    ::Rectangle(dc, client.left, client.top + 1, client.right, client.bottom);
-    std::string shown = CutMbcsBytes(text_, CCustomArrowTip::kMaxTextBytes);
-    if (shown_) {
-        ::SetBkMode(dc, TRANSPARENT);
-        ::DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &client, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
-    }
+    // The tip is fitted to the text measured while painting, once the paint
+    // is over.
     std::vector<std::string> lines = TipLines(text_);
-    SIZE size = MeasureLines(dc, lines);
-    ::SelectObject(dc, oldFont);
-    ::SelectObject(dc, oldBrush);
-    ::SelectObject(dc, oldPen);
-    ::DeleteObject(font);
-    ::DeleteObject(brush);
-    ::DeleteObject(pen);
-    ::EndPaint(m_hWnd, &paint);
+    SIZE size = {};
+    {
+        CPaintDC paint(m_hWnd);
+        HDC dc = paint.GetSafeHdc();
+        HPEN pen = ::CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        HBRUSH brush = ::CreateSolidBrush(RGB(255, 255, 100));
+        HFONT font = MakeTipFont();
+        HGDIOBJ oldPen = ::SelectObject(dc, pen);
+        HGDIOBJ oldBrush = ::SelectObject(dc, brush);
+        HGDIOBJ oldFont = ::SelectObject(dc, font);
+        RECT client = GetClientRect();
+        ::Rectangle(dc, client.left, client.top + 1, client.right, client.bottom);
+        std::string shown = CutMbcsBytes(text_, CCustomArrowTip::kMaxTextBytes);
+        if (shown_) {
+            ::SetBkMode(dc, TRANSPARENT);
+            ::DrawTextA(dc, shown.c_str(), static_cast<int>(shown.size()), &client, DT_CENTER | DT_NOCLIP | DT_NOPREFIX);
+        }
+        size = MeasureLines(dc, lines);
+        ::SelectObject(dc, oldFont);
+        ::SelectObject(dc, oldBrush);
+        ::SelectObject(dc, oldPen);
+        ::DeleteObject(font);
+        ::DeleteObject(brush);
+        ::DeleteObject(pen);
+    }
 
     RECT wanted = {target_.x - 2, target_.y - 15 * static_cast<int>(lines.size()) - 2, target_.x + size.cx + 2,
                    target_.y - 15 * static_cast<int>(lines.size()) + size.cy + 1};

@@ -42,10 +42,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Into a buffer: the background picture (or colour), then the texts.
+    void DoPaint(HDC target) override;
 
 private:
-    void Paint();
-
     CWnd* owner_;
     RECT windowRect_ = {0, 0, 0, 0};
     RECT textRect_ = {0, 0, 0, 0};

@@ -92,15 +92,14 @@ BOOL CUExitDlg::IsDragPoint(POINT point) const {
     return point.x >= 1 && point.x <= 341 && point.y >= 1 && point.y <= 29;
 }
 
-void CUExitDlg::PaintBackground(HDC dc) {
+void CUExitDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
 }
 
 LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CUExitDlg*>(self)->PaintBackground(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_REFRESH_NEVER_NOTICE: {
         RECT box = {13, 136, 28, 151};
@@ -113,11 +112,8 @@ LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CUExitDlgProxy::CUExitDlgProxy(int* result, CWnd* parent)
-    : CTranslucentDialog(IDD_EXIT_FRAME, IDR_PNG_EXIT, parent), result_(result) {
-    BuildContent();
-}
-
-CStandardDialog* CUExitDlgProxy::CreateStandardDialog() { return new CUExitDlg(result_, this); }
+    : CRenderingTranslucentPair(IDD_EXIT_FRAME, IDR_PNG_EXIT, parent,
+                                [result](CWnd* frame) { return new CUExitDlg(result, frame); }) {}
 
 void CUExitDlgProxy::SetIniPath(const std::string& path) { Content()->SetIniPath(path); }
 void CUExitDlgProxy::SetExitType(int exitType) { Content()->SetExitType(exitType); }

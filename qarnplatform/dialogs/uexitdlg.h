@@ -9,7 +9,7 @@
 #include "dibradiobutton.h"
 #include "mycheck.h"
 #include "window/button_st.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 enum ExitDialogResult { kExitMinimize = 0, kExitQuit = 1, kExitCancelled = 2 };
 
@@ -27,10 +27,11 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL IsDragPoint(POINT clientPoint) const override;
+    // The background picture under the controls.
+    void DoPaint(HDC dc) override;
 
 private:
     void OnConfirm();
-    void PaintBackground(HDC dc);
     void ReleaseBackground();
 
     CButtonST closeButton_;
@@ -46,8 +47,9 @@ private:
     int* result_;
 };
 
-class CUExitDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CUExitDlgProxy : public CRenderingTranslucentPair<CUExitDlg> {
 public:
+    // The content writes the answer to result.
     explicit CUExitDlgProxy(int* result, CWnd* parent = nullptr);
 
     void SetIniPath(const std::string& path);
@@ -55,13 +57,4 @@ public:
     // Closes an open dialog through the content's cancel path, answering
     // nothing.
     void CloseDialog();
-    void OnRenderEvent() override { UpdateView(); }
-
-protected:
-    CStandardDialog* CreateStandardDialog() override;
-
-private:
-    CUExitDlg* Content() const { return static_cast<CUExitDlg*>(GetStandardDialog()); }
-
-    int* result_;
 };

@@ -125,29 +125,27 @@ LRESULT CUMessageBoxEX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStandardDialog::WindowProc(message, wParam, lParam);
 }
 
+namespace {
+
+CUMessageBoxEXProxy::ContentMaker BoxMaker(const std::string& text, int* result, int buttonSet) {
+    return [text, result, buttonSet](CWnd* frame) { return new CUMessageBoxEX(text, result, buttonSet, frame); };
+}
+
+}  // namespace
+
 CUMessageBoxEXProxy::CUMessageBoxEXProxy(const std::string& text, int* result, int buttonSet, CWnd* parent)
-    : CTranslucentDialog(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, parent),
+    : CRenderingTranslucentPair(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, parent, BoxMaker(text, result, buttonSet)),
       text_(text),
       result_(result),
-      buttonSet_(buttonSet) {
-    BuildContent();
-}
+      buttonSet_(buttonSet) {}
 
 CUMessageBoxEXProxy::CUMessageBoxEXProxy(const std::string& text, int* result, int buttonSet, HWND parent)
-    : CTranslucentDialog(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, parent),
+    : CRenderingTranslucentPair(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, parent, BoxMaker(text, result, buttonSet)),
       text_(text),
       result_(result),
-      buttonSet_(buttonSet) {
-    BuildContent();
-}
+      buttonSet_(buttonSet) {}
 
-CStandardDialog* CUMessageBoxEXProxy::CreateStandardDialog() {
-    return new CUMessageBoxEX(text_, result_, buttonSet_, this);
-}
-
-void CUMessageBoxEXProxy::SetOffset(int x, int y) {
-    static_cast<CUMessageBoxEX*>(GetStandardDialog())->SetOffset(x, y);
-}
+void CUMessageBoxEXProxy::SetOffset(int x, int y) { Content()->SetOffset(x, y); }
 
 INT_PTR CUMessageBoxEXProxy::DoModal() {
     int answer = 0;

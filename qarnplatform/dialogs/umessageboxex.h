@@ -11,7 +11,7 @@
 
 #include "window/button_st.h"
 #include "window/html_static.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 enum MessageBoxButtons { kMessageBoxOk = 0, kMessageBoxOkCancel = 1, kMessageBoxRetryCancel = 2 };
 enum MessageBoxResult { kResultOk = 1, kResultCancel = 2, kResultRetry = 3 };
@@ -52,7 +52,7 @@ private:
     SIZE backgroundSize_ = {0, 0};
 };
 
-class CUMessageBoxEXProxy : public CTranslucentDialog, public IRenderListener {
+class CUMessageBoxEXProxy : public CRenderingTranslucentPair<CUMessageBoxEX> {
 public:
     // result may be null: the box then answers nowhere.
     CUMessageBoxEXProxy(const std::string& text, int* result, int buttonSet, CWnd* parent = nullptr);
@@ -60,10 +60,6 @@ public:
 
     void SetOffset(int x, int y);
     INT_PTR DoModal() override;
-    void OnRenderEvent() override { UpdateView(); }
-
-protected:
-    CStandardDialog* CreateStandardDialog() override;
 
 private:
     std::string text_;

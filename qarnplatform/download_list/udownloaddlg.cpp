@@ -70,7 +70,7 @@ void CProgressLabel::SetFilled(int width) {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-void CProgressLabel::Paint(HDC dc) {
+void CProgressLabel::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     PaintBitmap(dc, IDB_DOWNLOAD_BAR_FRAME, client);
     if (filled_ > 0) {
@@ -80,14 +80,9 @@ void CProgressLabel::Paint(HDC dc) {
 }
 
 LRESULT CProgressLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_PAINT) {
-        PAINTSTRUCT ps;
-        HDC dc = ::BeginPaint(m_hWnd, &ps);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    if (message == WM_ERASEBKGND) return TRUE;
+    // Drawn straight on the screen, unlike the label's buffered text.
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage, &painted)) return painted;
     return CLabel::WindowProc(message, wParam, lParam);
 }
 
@@ -148,13 +143,13 @@ BOOL CUDownloadItemDetail::OnCommand(UINT id, UINT code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
+void CUDownloadItemDetail::DoPaint(HDC dc) {
+    PaintBitmap(dc, selected_ ? IDB_DOWNLOAD_PANEL_SELECTED : IDB_DOWNLOAD_PANEL, GetClientRect());
+}
+
 LRESULT CUDownloadItemDetail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) {
-        auto* panel = static_cast<CUDownloadItemDetail*>(self);
-        PaintBitmap(dc, panel->selected_ ? IDB_DOWNLOAD_PANEL_SELECTED : IDB_DOWNLOAD_PANEL, panel->GetClientRect());
-    };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_LBUTTONDOWN:
         // A press on the panel selects its row.
@@ -352,14 +347,13 @@ BOOL CUDownloadUnit::OnCommand(UINT id, UINT code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
-void CUDownloadUnit::Paint(HDC dc) {
+void CUDownloadUnit::DoPaint(HDC dc) {
     PaintBitmap(dc, entry_ && entry_->selected ? IDB_DOWNLOAD_ROW_SELECTED : IDB_DOWNLOAD_ROW, GetClientRect());
 }
 
 LRESULT CUDownloadUnit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CUDownloadUnit*>(self)->Paint(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_DOWNLOAD_ROW_CANCEL:
         // From the detail panel: the container gets the row's whole record.
@@ -517,12 +511,11 @@ void CUDownloadListBox::OnRowAction(int status, const tagDownloadRowRecord* reco
     ::SendMessageA(page, message, 0, reinterpret_cast<LPARAM>(record));
 }
 
-void CUDownloadListBox::Paint(HDC dc) { PaintBitmap(dc, IDB_DOWNLOAD_LISTBOX, GetClientRect()); }
+void CUDownloadListBox::DoPaint(HDC dc) { PaintBitmap(dc, IDB_DOWNLOAD_LISTBOX, GetClientRect()); }
 
 LRESULT CUDownloadListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CUDownloadListBox*>(self)->Paint(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     // The row messages come from this window's own rows, on this thread.
     case WM_DOWNLOAD_ROW_ACTION:
@@ -736,15 +729,14 @@ void CUDownloadDlg::OnTaskEvent(WPARAM wParam, LPARAM lParam) {
     if (row) row->Refresh();
 }
 
-void CUDownloadDlg::PaintBackground(HDC dc) {
+void CUDownloadDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
 }
 
 LRESULT CUDownloadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CUDownloadDlg*>(self)->PaintBackground(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_MATERIAL_TASK_EVENT:
         // The managers' threads send these; their records live for the call.
@@ -760,16 +752,9 @@ LRESULT CUDownloadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // --------------------------------------------------------------------- frame
 
 CUDownloadDlgProxy::CUDownloadDlgProxy(CWnd* parent)
-    : CTranslucentDialog(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {
-    BuildContent();
-}
-
+    : CRenderingTranslucentPair(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {}
 CUDownloadDlgProxy::CUDownloadDlgProxy(HWND parent)
-    : CTranslucentDialog(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {
-    BuildContent();
-}
-
-CStandardDialog* CUDownloadDlgProxy::CreateStandardDialog() { return new CUDownloadDlg(this); }
+    : CRenderingTranslucentPair(IDD_DOWNLOAD_FRAME, IDR_PNG_DOWNLOAD, parent) {}
 
 BOOL CUDownloadDlgProxy::OnCommand(UINT id, UINT code, HWND control) {
     // The frame's close (Alt+F4, the content's cancel path) hides the pair.

@@ -15,7 +15,7 @@
 #include "picture.h"
 #include "window/button_st.h"
 #include "window/label.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 class IMaterialDownloads;
 class IMaterialInstalls;
@@ -29,9 +29,10 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The bar's frame, then its filled part.
+    void DoPaint(HDC dc) override;
 
 private:
-    void Paint(HDC dc);
     int filled_ = 0;
 };
 
@@ -52,6 +53,8 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The panel picture, the selected one for a selected row.
+    void DoPaint(HDC dc) override;
 
 private:
     CLabel name_;
@@ -97,6 +100,7 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoPaint(HDC dc) override;
 
 private:
     void RefreshThumbnail();
@@ -104,7 +108,6 @@ private:
     void RefreshAction();
     void SendAction();
     void SendCancel();
-    void Paint(HDC dc);
 
     CDownloadListEntry* entry_ = nullptr;
     CPictureStatic picture_;
@@ -144,13 +147,13 @@ public:
 protected:
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoPaint(HDC dc) override;
 
 private:
     void OnRowAction(int status, const tagDownloadRowRecord* record);
     void OnScroll(int code);
     void OnWheel(int delta);
     void UpdateScrollbar();
-    void Paint(HDC dc);
 
     CDownloadListItems items_;
     std::vector<std::unique_ptr<CUDownloadUnit>> rows_;
@@ -176,13 +179,13 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     void OnCancel() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoPaint(HDC dc) override;
 
 private:
     void OnTaskEvent(WPARAM wParam, LPARAM lParam);
     void Sort(BOOL byName);
     void ClearFinished();
     void Close();
-    void PaintBackground(HDC dc);
 
     CUDownloadListBox listBox_;
     CButtonST minimize_, close_, headThumb_, headName_, headDate_, headOperation_, clear_;
@@ -194,7 +197,7 @@ private:
     SIZE backgroundSize_ = {0, 0};
 };
 
-class CUDownloadDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CUDownloadDlgProxy : public CRenderingTranslucentPair<CUDownloadDlg> {
 public:
     explicit CUDownloadDlgProxy(CWnd* parent);
     explicit CUDownloadDlgProxy(HWND parent);
@@ -205,11 +208,9 @@ public:
     BOOL TakeReloadFlag();
     void ReloadList();
     void SetDownloadManager(IMaterialDownloads* manager);
-    CUDownloadDlg* Content() const { return static_cast<CUDownloadDlg*>(GetStandardDialog()); }
-    void OnRenderEvent() override { UpdateView(); }
+    using CRenderingTranslucentPair::Content;
 
 protected:
-    CStandardDialog* CreateStandardDialog() override;
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
 
 private:

@@ -301,15 +301,14 @@ BOOL CLoginExDlg::OnCommand(UINT id, UINT code, HWND control) {
     }
 }
 
-void CLoginExDlg::PaintBackground(HDC dc) {
+void CLoginExDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
 }
 
 LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CLoginExDlg*>(self)->PaintBackground(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_ASYNC_HTTP_REPLY:
         OnAsyncReply(AsyncReplyFromMessage(wParam, lParam));
@@ -342,15 +341,8 @@ LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStandardDialog::WindowProc(message, wParam, lParam);
 }
 
-CLoginExDlgProxy::CLoginExDlgProxy(CWnd* parent) : CTranslucentDialog(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {
-    BuildContent();
-}
-
-CLoginExDlgProxy::CLoginExDlgProxy(HWND parent) : CTranslucentDialog(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {
-    BuildContent();
-}
-
-CStandardDialog* CLoginExDlgProxy::CreateStandardDialog() { return new CLoginExDlg(this); }
+CLoginExDlgProxy::CLoginExDlgProxy(CWnd* parent) : CRenderingTranslucentPair(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {}
+CLoginExDlgProxy::CLoginExDlgProxy(HWND parent) : CRenderingTranslucentPair(IDD_LOGIN_FRAME, IDR_PNG_LOGIN, parent) {}
 
 BOOL CLoginExDlgProxy::PrepareAutoLogin() { return Content()->PrepareAutoLogin(); }
 

@@ -16,7 +16,7 @@
 #include "pngbutton.h"
 #include "window/button_st.h"
 #include "window/picture_ex.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 class CLoginExDlg : public CStandardDialog {
 public:
@@ -47,6 +47,8 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     void OnOK() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The background picture under the controls.
+    void DoPaint(HDC dc) override;
 
 private:
     void SetUpControls();
@@ -60,7 +62,6 @@ private:
     void ShowBox(UINT textId);
     void OpenPage(const char* section, const char* key);
     std::string AccountText() const;
-    void PaintBackground(HDC dc);
 
     CLoginSession session_;
     tagUserAccount account_;
@@ -82,18 +83,11 @@ private:
     SIZE backgroundSize_ = {0, 0};
 };
 
-class CLoginExDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CLoginExDlgProxy : public CRenderingTranslucentPair<CLoginExDlg> {
 public:
     explicit CLoginExDlgProxy(CWnd* parent = nullptr);
     explicit CLoginExDlgProxy(HWND parent);
 
     BOOL PrepareAutoLogin();
     tagUserAccount GetLoginResult() const;
-    void OnRenderEvent() override { UpdateView(); }
-
-protected:
-    CStandardDialog* CreateStandardDialog() override;
-
-private:
-    CLoginExDlg* Content() const { return static_cast<CLoginExDlg*>(GetStandardDialog()); }
 };

@@ -20,6 +20,7 @@
 #include "umessageboxex.h"
 #include "version_info.h"
 #include "window/common_controls.h"
+#include "window/paint_dc.h"
 
 namespace boxes = main_wnd_boxes;
 
@@ -264,10 +265,10 @@ void CDVKMainWnd::InvalidateBox(const tagBox& box, BOOL erase) {
 }
 
 void CDVKMainWnd::OnPaint() {
-    PAINTSTRUCT paint;
-    HDC dc = ::BeginPaint(m_hWnd, &paint);
-    canvas_.Paint(dc);
-    ::EndPaint(m_hWnd, &paint);
+    {
+        CPaintDC paint(m_hWnd);
+        canvas_.Paint(paint.GetSafeHdc());
+    }
     if (!firstPaintDone_) {
         firstPaintDone_ = TRUE;
         PostMessage(WM_FIRST_SHOWN);
@@ -565,15 +566,8 @@ int CDVKMainWnd::AskUser(const std::string& text, int buttonSet) {
 // ------------------------------------------------------------- the frame
 
 CDVKMainWndProxy::CDVKMainWndProxy(HWND parent, ContentFactory makeContent)
-    : CTranslucentDialog(IDD_MAINWND_FRAME, IDR_PNG_MAINWND, parent), makeContent_(std::move(makeContent)) {
-    BuildContent();
-}
-
-CStandardDialog* CDVKMainWndProxy::CreateStandardDialog() {
-    return makeContent_ ? makeContent_(this) : new CDVKMainWnd(this);
-}
-
-CDVKMainWnd* CDVKMainWndProxy::GetMainWnd() const { return static_cast<CDVKMainWnd*>(GetStandardDialog()); }
+    : CTranslucentPair(IDD_MAINWND_FRAME, IDR_PNG_MAINWND, parent,
+                       makeContent ? std::move(makeContent) : ContentFactory(&MakeContent)) {}
 
 BOOL CDVKMainWndProxy::OnInitDialog() {
     BOOL result = CTranslucentDialog::OnInitDialog();  // the focus stays with the content

@@ -38,7 +38,7 @@
 #include "user_info.h"
 #include "window/button_st.h"
 #include "window/label.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 struct tagAsyncReply;
 class CMainWndExit;
@@ -276,21 +276,17 @@ private:
     BOOL settingsShown_ = FALSE;
 };
 
-class CDVKMainWndProxy : public CTranslucentDialog {
+class CDVKMainWndProxy : public CTranslucentPair<CDVKMainWnd> {
 public:
     // makeContent: the content dialog to create (tests hand in a subclass);
     // none: a CDVKMainWnd.
-    using ContentFactory = std::function<CDVKMainWnd*(CWnd* frame)>;
+    using ContentFactory = ContentMaker;
     explicit CDVKMainWndProxy(HWND parent = nullptr, ContentFactory makeContent = nullptr);
 
-    CDVKMainWnd* GetMainWnd() const;
+    CDVKMainWnd* GetMainWnd() const { return Content(); }
 
 protected:
-    CStandardDialog* CreateStandardDialog() override;
     BOOL OnInitDialog() override;
-
-private:
-    ContentFactory makeContent_;
 };
 
 // Start-up's one way into the main window: builds the pair without a parent

@@ -137,7 +137,7 @@ BOOL CMtStateInfoDlg::OnCommand(UINT id, UINT code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
-void CMtStateInfoDlg::Paint(HDC dc) {
+void CMtStateInfoDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     if (background_) {
         // The strip spans the store's width: its background, shaded from top
@@ -159,7 +159,6 @@ LRESULT CMtStateInfoDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         return 0;
     }
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CMtStateInfoDlg*>(self)->Paint(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     return CDialog::WindowProc(message, wParam, lParam);
 }

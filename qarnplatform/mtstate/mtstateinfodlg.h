@@ -30,11 +30,11 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoPaint(HDC dc) override;
 
 private:
     void OnTaskEvent(WPARAM wParam, LPARAM lParam);
     void ShowCurrent(BOOL show);
-    void Paint(HDC dc);
     CLabel* Label(UINT id);
     const CLabel* Label(UINT id) const;
 

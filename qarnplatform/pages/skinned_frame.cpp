@@ -78,7 +78,7 @@ BOOL CSkinnedFrame::OnCommand(UINT id, UINT code, HWND control) {
     return CDialog::OnCommand(id, code, control);
 }
 
-void CSkinnedFrame::Paint(HDC dc) {
+void CSkinnedFrame::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     const int width = client.right, height = client.bottom;
     SIZE skin = {0, 0};
@@ -112,18 +112,11 @@ void CSkinnedFrame::DestroyChildren() {
 }
 
 LRESULT CSkinnedFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Transparent controls of the band draw the skin under them through
+    // WM_PRINTCLIENT.
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kPrintClientMessage, &painted)) return painted;
     switch (message) {
-    case WM_PAINT: {
-        PAINTSTRUCT paint = {};
-        HDC dc = ::BeginPaint(m_hWnd, &paint);
-        Paint(dc);
-        ::EndPaint(m_hWnd, &paint);
-        return 0;
-    }
-    case WM_PRINTCLIENT:
-        // Transparent controls of the band draw the skin under them.
-        Paint(reinterpret_cast<HDC>(wParam));
-        return 0;
     case WM_SET_FRAME_TITLE:
         SetTitle(wParam ? reinterpret_cast<const char*>(wParam) : "");
         return 0;

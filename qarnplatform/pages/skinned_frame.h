@@ -49,11 +49,11 @@ protected:
     // this order.
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void DoPaint(HDC dc) override;
 
     const int topEdge_ = 22, leftEdge_ = 3, rightEdge_ = 3, bottomEdge_;
 
 private:
-    void Paint(HDC dc);
     void DestroyChildren();
 
     std::unique_ptr<CWnd> content_;

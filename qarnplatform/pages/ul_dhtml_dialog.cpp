@@ -144,6 +144,11 @@ BOOL CUlDHtmlDialog::PreTranslateMessage(MSG* msg) {
 }
 
 LRESULT CUlDHtmlDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Without a browser the plain page covers the whole client area.
+    LRESULT painted = 0;
+    if (!browser_ &&
+        HandlePaintMessages(message, wParam, kPaintMessage | kPrintClientMessage | kNoEraseMessage, &painted))
+        return painted;
     switch (message) {
     case WM_SIZE: {
         LRESULT result = CDialog::WindowProc(message, wParam, lParam);
@@ -156,19 +161,6 @@ LRESULT CUlDHtmlDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return result;
     }
-    case WM_ERASEBKGND:
-        if (!browser_) return TRUE;  // WM_PAINT draws the whole page
-        break;
-    case WM_PAINT:
-    case WM_PRINTCLIENT:
-        if (!browser_) {
-            PAINTSTRUCT paint = {};
-            HDC dc = message == WM_PAINT ? ::BeginPaint(m_hWnd, &paint) : reinterpret_cast<HDC>(wParam);
-            PaintPlainPage(dc, GetClientRect());
-            if (message == WM_PAINT) ::EndPaint(m_hWnd, &paint);
-            return 0;
-        }
-        break;
     case WM_DESTROY:
         ReleaseBrowser();
         break;
@@ -177,6 +169,8 @@ LRESULT CUlDHtmlDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
+
+void CUlDHtmlDialog::DoPaint(HDC dc) { PaintPlainPage(dc, GetClientRect()); }
 
 void CUlDHtmlDialog::PaintPlainPage(HDC dc, const RECT& client) {
     ::FillRect(dc, &client, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));

@@ -101,6 +101,8 @@ protected:
 
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Without a browser: the plain page.
+    void DoPaint(HDC dc) override;
     // The page's look when it has no browser.
     virtual void PaintPlainPage(HDC dc, const RECT& client);
 

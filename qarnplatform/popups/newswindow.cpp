@@ -3,6 +3,7 @@
 #include "popup_resource.h"
 #include "window/shell_open.h"
 #include "window/memory_dc.h"
+#include "window/paint_dc.h"
 #include "window/wnd.h"
 
 namespace {
@@ -186,10 +187,8 @@ LRESULT CNewsWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     const POINT point = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     switch (message) {
     case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd_, &ps);
-        Paint(dc);
-        EndPaint(hwnd_, &ps);
+        CPaintDC paint(hwnd_);
+        DrawBuffered(hwnd_, paint.GetSafeHdc(), [this](HDC dc) { Paint(dc); });
         return 0;
     }
     case WM_ERASEBKGND:
@@ -251,11 +250,9 @@ void CNewsWindow::OnPartClicked(WPARAM part) {
     if (autoClose_) PostMessageA(hwnd_, WM_CLOSE, 0, 0);
 }
 
-void CNewsWindow::Paint(HDC target) {
+void CNewsWindow::Paint(HDC dc) {
     RECT client;
     GetClientRect(hwnd_, &client);
-    CMemoryDC memory(target, client.right, client.bottom);
-    HDC dc = memory.GetSafeHdc() ? memory.GetSafeHdc() : target;
     FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     if (skin_) {
         HDC skinDc = CreateCompatibleDC(dc);
@@ -278,5 +275,4 @@ void CNewsWindow::Paint(HDC target) {
     DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &body,
               DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS | DT_NOPREFIX);
     SelectObject(dc, previousFont);
-    if (dc != target) BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
 }

@@ -15,22 +15,12 @@ const POINT kPictureOrigin = {20, 140};
 CUConnectFail::CUConnectFail(HWND parent) : CDialog(IDD_CONNECT_FAIL, parent) {}
 
 LRESULT CUConnectFail::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_ERASEBKGND:
-        return TRUE;
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(m_hWnd, &ps);
-        Paint(dc);
-        EndPaint(m_hWnd, &ps);
-        return 0;
-    }
-    default:
-        return CDialog::WindowProc(message, wParam, lParam);
-    }
+    LRESULT painted = 0;
+    if (HandlePaintMessages(message, wParam, kPaintMessage | kNoEraseMessage, &painted)) return painted;
+    return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CUConnectFail::Paint(HDC dc) {
+void CUConnectFail::DoPaint(HDC dc) {
     const RECT client = GetClientRect();
     SIZE pictureSize = {};
     HBITMAP background = LoadBitmapResource(IDB_CONNECT_FAIL_BACKGROUND);

@@ -10,7 +10,6 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void Paint(HDC dc);
+    // The piece of the background, then the picture.
+    void DoPaint(HDC dc) override;
 };

@@ -256,7 +256,7 @@ BOOL CUserSetDlg::IsDragPoint(POINT point) const {
     return TRUE;
 }
 
-void CUserSetDlg::PaintBackground(HDC dc) {
+void CUserSetDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
     DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
     HGDIOBJ previousFont = ::SelectObject(dc, groupFont_);
@@ -290,8 +290,7 @@ void CUserSetDlg::PaintBackground(HDC dc) {
 
 LRESULT CUserSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    auto paint = [](CDialog* self, HDC dc) { static_cast<CUserSetDlg*>(self)->PaintBackground(dc); };
-    if (HandleSkinnedBackground(message, wParam, lParam, paint, &result)) return result;
+    if (HandleSkinnedBackground(message, wParam, lParam, &result)) return result;
     switch (message) {
     case WM_USERSET_REFRESH: {
         RECT area = {210, 90, 230, 136};
@@ -311,15 +310,10 @@ LRESULT CUserSetDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CStandardDialog::WindowProc(message, wParam, lParam);
 }
 
-CUserSetDlgProxy::CUserSetDlgProxy(CWnd* parent) : CTranslucentDialog(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {
-    BuildContent();
-}
-
-CUserSetDlgProxy::CUserSetDlgProxy(HWND parent) : CTranslucentDialog(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {
-    BuildContent();
-}
-
-CStandardDialog* CUserSetDlgProxy::CreateStandardDialog() { return new CUserSetDlg(this); }
+CUserSetDlgProxy::CUserSetDlgProxy(CWnd* parent)
+    : CRenderingTranslucentPair(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {}
+CUserSetDlgProxy::CUserSetDlgProxy(HWND parent)
+    : CRenderingTranslucentPair(IDD_USERSET_FRAME, IDR_PNG_USERSET, parent) {}
 
 void CUserSetDlgProxy::SetUser(const std::string& user) { Content()->SetUser(user); }
 

@@ -21,7 +21,7 @@
 #include "mycheck.h"
 #include "user_set_config.h"
 #include "window/button_st.h"
-#include "window/translucent_dialog.h"
+#include "window/translucent_pair.h"
 
 // The autostart agent as the dialog uses it.
 class IAutostartSwitch {
@@ -66,6 +66,8 @@ protected:
     BOOL OnCommand(UINT id, UINT code, HWND control) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL IsDragPoint(POINT clientPoint) const override;
+    // The background picture and the group frames under the controls.
+    void DoPaint(HDC dc) override;
 
 private:
     void Apply();
@@ -74,7 +76,6 @@ private:
     BOOL SwitchAutostart(bool enable);
     void ClearAccountRecords();
     void OnRememberChanged(BOOL remember);
-    void PaintBackground(HDC dc);
     void Place(UINT id, int x, int y, int width, int height);
 
     CUserSetConfig config_;
@@ -101,7 +102,7 @@ private:
     HFONT groupFont_ = nullptr;
 };
 
-class CUserSetDlgProxy : public CTranslucentDialog, public IRenderListener {
+class CUserSetDlgProxy : public CRenderingTranslucentPair<CUserSetDlg> {
 public:
     explicit CUserSetDlgProxy(CWnd* parent = nullptr);
     explicit CUserSetDlgProxy(HWND parent);
@@ -110,11 +111,4 @@ public:
     void SetUser(const std::string& user);
     void SetAutostartSwitch(std::unique_ptr<IAutostartSwitch> agent);
     void SetAutostartProbe(AutostartProbe probe, DWORD waitMs = kAutostartValueWaitMs);
-    void OnRenderEvent() override { UpdateView(); }
-
-protected:
-    CStandardDialog* CreateStandardDialog() override;
-
-private:
-    CUserSetDlg* Content() const { return static_cast<CUserSetDlg*>(GetStandardDialog()); }
 };

@@ -1,6 +1,6 @@
 // The window and dialog layer: subclassing, reflection, the pre-translate
-// hook, the modal loop, timers, the worker thread and the dialog pair. The
-// message box's templates serve as test dialogs.
+// hook, the paint path, the modal loop, timers, the worker thread and the
+// dialog pair. The message box's templates serve as test dialogs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,7 +12,8 @@
 #include "wait_until.h"
 #include "window/button.h"
 #include "window/dialog.h"
-#include "window/translucent_dialog.h"
+#include "window/memory_dc.h"
+#include "window/translucent_pair.h"
 #include "window/worker_thread.h"
 
 namespace {
@@ -201,6 +202,91 @@ TEST(WindowLayer, WorkerThreadStopsOnRequestOrIsForcedToEnd) {
     EXPECT_FALSE(stubborn.IsRunning());
 }
 
+// A control that leaves the paint messages named by `handled` to the layer
+// and paints itself red, recording each DC it was given.
+class PaintingChild : public CWnd {
+public:
+    unsigned handled = 0;
+    std::vector<HDC> paintedInto;
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        LRESULT result = 0;
+        if (HandlePaintMessages(message, wParam, handled, &result)) return result;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    void DoPaint(HDC dc) override {
+        paintedInto.push_back(dc);
+        RECT client = GetClientRect();
+        HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+        ::FillRect(dc, &client, red);
+        ::DeleteObject(red);
+    }
+
+public:
+    using CWnd::kDoubleBuffered;
+    using CWnd::kNoEraseMessage;
+    using CWnd::kPaintMessage;
+    using CWnd::kPrintClientMessage;
+};
+
+TEST(WindowLayer, PaintMessagesReachDoPaintOnlyWhenAskedAndBuffersCopyToTheTarget) {
+    HostDialog host;
+    ASSERT_TRUE(host.Create());
+    PaintingChild child;
+    ASSERT_TRUE(child.SubclassDlgItem(IDOK, &host));
+    HDC screen = ::GetDC(nullptr);
+    CMemoryDC target(screen, 40, 40);
+    ::ReleaseDC(nullptr, screen);
+    ASSERT_NE(target.GetSafeHdc(), nullptr);
+    const WPARAM targetDc = reinterpret_cast<WPARAM>(target.GetSafeHdc());
+
+    struct Case {
+        unsigned handled;
+        bool printed;    // WM_PRINTCLIENT went to DoPaint
+        bool buffered;   // ... through a DC of its own
+        bool noErase;    // WM_ERASEBKGND answered done without painting
+    };
+    const Case cases[] = {
+        {0, false, false, false},
+        {PaintingChild::kPaintMessage, false, false, false},
+        {PaintingChild::kPrintClientMessage, true, false, false},
+        {PaintingChild::kPrintClientMessage | PaintingChild::kDoubleBuffered, true, true, false},
+        {PaintingChild::kNoEraseMessage, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handled);
+        child.handled = c.handled;
+        child.paintedInto.clear();
+        RECT all = {0, 0, 40, 40};
+        ::FillRect(target.GetSafeHdc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+
+        child.SendMessage(WM_PRINTCLIENT, targetDc, PRF_CLIENT);
+        ASSERT_EQ(child.paintedInto.size(), c.printed ? 1u : 0u);
+        if (c.printed) {
+            EXPECT_EQ(child.paintedInto[0] != target.GetSafeHdc(), c.buffered);
+            EXPECT_EQ(::GetPixel(target.GetSafeHdc(), 2, 2), RGB(255, 0, 0));
+        }
+
+        child.paintedInto.clear();
+        LRESULT erased = child.SendMessage(WM_ERASEBKGND, targetDc);
+        EXPECT_TRUE(child.paintedInto.empty());
+        if (c.noErase) {
+            EXPECT_EQ(erased, TRUE);
+        }
+    }
+
+    // WM_PAINT paints the window and leaves nothing to paint.
+    host.ShowWindow(SW_SHOWNA);
+    child.handled = PaintingChild::kPaintMessage;
+    child.paintedInto.clear();
+    ::InvalidateRect(child.m_hWnd, nullptr, FALSE);
+    ::UpdateWindow(child.m_hWnd);
+    EXPECT_EQ(child.paintedInto.size(), 1u);
+    EXPECT_FALSE(::GetUpdateRect(child.m_hWnd, nullptr, FALSE));
+    child.UnsubclassWindow();
+}
+
 // A frame whose drag requests are recorded instead of starting a move loop.
 class TestContent : public CStandardDialog {
 public:
@@ -286,6 +372,38 @@ TEST(DialogPair, ContentCancelAndEscapeEndTheFrameWithCancel) {
         EXPECT_FALSE(result.timedOut);
         EXPECT_EQ(code, IDCANCEL);
     }
+}
+
+TEST(DialogPair, PairTemplateMakesItsContentAsTheFrameIsBuilt) {
+    class MadeContent : public TestContent {
+    public:
+        MadeContent(int tag, CWnd* frame) : TestContent(frame), tag(tag) {}
+        const int tag;
+    };
+    class DefaultPair : public CTranslucentPair<TestContent> {
+    public:
+        DefaultPair() : CTranslucentPair(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, static_cast<CWnd*>(nullptr)) {}
+        using CTranslucentPair::Content;
+    };
+    class MadePair : public CTranslucentPair<MadeContent> {
+    public:
+        explicit MadePair(int tag)
+            : CTranslucentPair(IDD_MESSAGEBOX_FRAME, IDR_PNG_MESSAGEBOX, static_cast<HWND>(nullptr),
+                               [tag](CWnd* frame) { return new MadeContent(tag, frame); }) {}
+        using CTranslucentPair::Content;
+    };
+
+    DefaultPair plain;
+    ASSERT_NE(plain.Content(), nullptr);
+    EXPECT_EQ(plain.Content(), plain.GetStandardDialog());
+    MadePair made(7);
+    ASSERT_NE(made.Content(), nullptr);
+    EXPECT_EQ(made.Content()->tag, 7);
+    INT_PTR code = 0;
+    auto result = Drive({[](CStandardDialog* open) { open->SendMessage(WM_COMMAND, IDOK); }},
+                        [&] { code = made.DoModal(); });
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(code, IDOK);
 }
 
 TEST(DialogPair, FrameWithoutSkinStillRuns) {
