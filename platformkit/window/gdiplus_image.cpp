@@ -47,9 +47,6 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* bytes, size_t size) 
     return image;
 }
 
-namespace {
-
-// The bytes of a resource, or null.
 const unsigned char* ResourceBytes(UINT id, const char* type, DWORD* size) {
     HINSTANCE module = ResourceModule();
     HRSRC found = ::FindResourceA(module, MAKEINTRESOURCEA(id), type);
@@ -58,6 +55,8 @@ const unsigned char* ResourceBytes(UINT id, const char* type, DWORD* size) {
     HGLOBAL loaded = ::LoadResource(module, found);
     return static_cast<const unsigned char*>(loaded ? ::LockResource(loaded) : nullptr);
 }
+
+namespace {
 
 LONG BigEndian32(const unsigned char* bytes) {
     return static_cast<LONG>((static_cast<DWORD>(bytes[0]) << 24) | (static_cast<DWORD>(bytes[1]) << 16) |

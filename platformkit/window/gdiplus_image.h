@@ -22,6 +22,9 @@ private:
     ULONG_PTR token_ = 0;
 };
 
+// The bytes of a resource of the given type, which live as long as the
+// module; null when it is missing.
+const unsigned char* ResourceBytes(UINT id, const char* type, DWORD* size);
 // The image held in the bytes (copied, so the image owns its data), or null
 // when they are no image.
 std::unique_ptr<Gdiplus::Bitmap> LoadImageBytes(const void* bytes, size_t size);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "window/gdiplus_image.h"
+#include "window/png_pixels.h"
 #include "window/wnd.h"
 
 namespace {
@@ -36,11 +37,9 @@ void CopyPremultiplied(Gdiplus::Bitmap* image, SIZE size, BYTE* bits) {
     graphics.DrawImage(image, 0, 0, size.cx, size.cy);
 }
 
-std::unique_ptr<CSkinBitmap> DecodePng(UINT id) {
-    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageResource(id, "PNG");
-    if (!image) return nullptr;
-    const SIZE size = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
-    if (size.cx <= 0 || size.cy <= 0) return nullptr;
+// A skin of the size on a new top-down 32-bit DIB section, and its pixels;
+// null when GDI cannot make one.
+std::unique_ptr<CSkinBitmap> NewSkin(SIZE size, BYTE** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = size.cx;
@@ -48,12 +47,40 @@ std::unique_ptr<CSkinBitmap> DecodePng(UINT id) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    void* pixels = nullptr;
+    HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
     if (!dib) return nullptr;
     auto skin = std::make_unique<CSkinBitmap>(dib, size);  // owns the section from here on
-    if (!bits) return nullptr;
-    CopyPremultiplied(image.get(), size, static_cast<BYTE*>(bits));
+    if (!pixels) return nullptr;
+    *bits = static_cast<BYTE*>(pixels);
+    return skin;
+}
+
+// The program's own skins are plain 8-bit RGBA, which zlib alone decodes
+// many times faster than GDI+ does under Wine; null for any other image,
+// which GDI+ then decodes.
+std::unique_ptr<CSkinBitmap> DecodePlainPng(const BYTE* bytes, DWORD length) {
+    CPngPixels png;
+    if (!png.Open(bytes, length)) return nullptr;
+    BYTE* bits = nullptr;
+    auto skin = NewSkin({static_cast<LONG>(png.Width()), static_cast<LONG>(png.Height())}, &bits);
+    if (!skin || !png.DecodeInto(bits)) return nullptr;
+    return skin;
+}
+
+std::unique_ptr<CSkinBitmap> DecodePng(UINT id) {
+    DWORD length = 0;
+    const BYTE* bytes = ResourceBytes(id, "PNG", &length);
+    if (!bytes) return nullptr;
+    if (auto skin = DecodePlainPng(bytes, length)) return skin;
+    std::unique_ptr<Gdiplus::Bitmap> image = LoadImageBytes(bytes, length);
+    if (!image) return nullptr;
+    const SIZE size = {static_cast<LONG>(image->GetWidth()), static_cast<LONG>(image->GetHeight())};
+    if (size.cx <= 0 || size.cy <= 0) return nullptr;
+    BYTE* bits = nullptr;
+    auto skin = NewSkin(size, &bits);
+    if (!skin) return nullptr;
+    CopyPremultiplied(image.get(), size, bits);
     return skin;
 }
 
@@ -119,7 +146,8 @@ const CSkinBitmap* GetPngSkin(UINT id) { return GetSkin({SkinKind::kPng, id}); }
 
 const CSkinBitmap* GetBitmapSkin(UINT id) { return GetSkin({SkinKind::kBitmap, id}); }
 
-CSkinPreload::CSkinPreload(const std::vector<UINT>& bitmapIds, const std::vector<UINT>& pngIds) {
+CSkinPreload::CSkinPreload(const std::vector<UINT>& bitmapIds, const std::vector<UINT>& pngIds,
+                           const std::vector<CImageResource>& warmUpImages) {
     std::vector<SkinKey> claimed;
     for (UINT id : bitmapIds) {
         if (Store().Claim({SkinKind::kBitmap, id})) claimed.push_back({SkinKind::kBitmap, id});
@@ -127,14 +155,17 @@ CSkinPreload::CSkinPreload(const std::vector<UINT>& bitmapIds, const std::vector
     for (UINT id : pngIds) {
         if (Store().Claim({SkinKind::kPng, id})) claimed.push_back({SkinKind::kPng, id});
     }
-    if (claimed.empty()) return;
+    if (claimed.empty() && warmUpImages.empty()) return;
     auto decodeAll = [claimed] {
         for (const SkinKey& key : claimed) Store().Fill(key, Decode(key));
     };
     try {
-        worker_ = std::thread(decodeAll);
+        worker_ = std::thread([decodeAll, warmUpImages] {
+            decodeAll();
+            for (const CImageResource& image : warmUpImages) LoadImageResource(image.id, image.type);
+        });
     } catch (...) {
-        decodeAll();
+        decodeAll();  // the warm-up only saves time: without a thread there is none to save
     }
 }
 

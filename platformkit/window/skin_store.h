@@ -34,14 +34,23 @@ const CSkinBitmap* GetPngSkin(UINT id);
 // The bitmap resource; null when it is missing.
 const CSkinBitmap* GetBitmapSkin(UINT id);
 
+// An image resource that GDI+ decodes on the windows' thread.
+struct CImageResource {
+    UINT id;
+    const char* type;
+};
+
 // Decodes skins on a worker thread, the bitmaps first, each in the order
 // given. From the constructor on they count as being decoded, so a request
-// waits for the worker rather than decoding a second time. The destructor
-// waits for the worker: GDI+ must run until then. Without a thread the
-// constructor decodes them itself.
+// waits for the worker rather than decoding a second time. Then it decodes
+// each warm-up image once and drops it: the first decode of a kind loads and
+// starts GDI+'s decoders, which the windows' thread then finds ready. The
+// destructor waits for the worker: GDI+ must run until then. Without a
+// thread the constructor decodes the skins itself.
 class CSkinPreload {
 public:
-    CSkinPreload(const std::vector<UINT>& bitmapIds, const std::vector<UINT>& pngIds);
+    CSkinPreload(const std::vector<UINT>& bitmapIds, const std::vector<UINT>& pngIds,
+                 const std::vector<CImageResource>& warmUpImages = {});
     ~CSkinPreload();
     CSkinPreload(const CSkinPreload&) = delete;
     CSkinPreload& operator=(const CSkinPreload&) = delete;

@@ -100,11 +100,13 @@ BOOL CQarnPlatformApp::InitInstance() {
     if (!CheckAppSingleInstance() && !packageNamed) return FALSE;
 
     StartFrameworkServices();
-    // The main window's frame and canvas skins take long to decode: a
-    // worker does it meanwhile.
+    // The main window's frame and canvas skins take long to decode, and so
+    // does the first JPEG (the default head picture): a worker does both
+    // meanwhile.
     if (!packageNamed && gdiplusToken_) {
         skinPreload_ = std::make_unique<CSkinPreload>(std::vector<UINT>{IDB_MAINWND_SKIN},
-                                                      std::vector<UINT>{IDR_PNG_MAINWND});
+                                                      std::vector<UINT>{IDR_PNG_MAINWND},
+                                                      std::vector<CImageResource>{{IDR_JPG_DEFAULT_HEAD, "JPG"}});
     }
     if (!CreateDataFolders()) return FALSE;
     // The running executable's full path: argument 0 may be relative or
