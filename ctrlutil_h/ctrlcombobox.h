@@ -35,8 +35,6 @@ public:
     BOOL IsButtonShown() const { return buttonShown_; }
     HWND GetListWindow() const { return listWindow_; }
     HWND GetEditWindow() const;
-    COLORREF GetBorderColor() const { return borderColor_; }
-    COLORREF GetHoverBorderColor() const { return hoverBorderColor_; }
     // The shared list state: set by moves over the list, cleared by a press.
     static bool ListWasMoved();
 
