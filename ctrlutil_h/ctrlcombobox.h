@@ -46,8 +46,6 @@ protected:
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     virtual void OnEditColor(HDC dc);
 
-    HFONT GetItemFont() const { return font_; }
-
 private:
     void Paint();
     void DrawBorder(HDC dc);
@@ -77,7 +75,6 @@ private:
 class CCtrlComboboxS : public CCtrlComboboxEx {
 public:
     void SetEditTextColor(COLORREF color) { editTextColor_ = color; }
-    COLORREF GetEditTextColor() const { return editTextColor_; }
 
 protected:
     void OnEditColor(HDC dc) override;

@@ -60,7 +60,6 @@ public:
     void SetAutoCloseDelay(UINT milliseconds) { autoCloseMs_ = milliseconds; }
 
     HWND GetSafeHwnd() const { return hwnd_; }
-    const std::string& GetTitle() const { return title_; }
 
     // The object behind a popup window (through its "CometClassPtr"
     // property), or null.
