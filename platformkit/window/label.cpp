@@ -41,12 +41,6 @@ CLabel& CLabel::SetTextColor(COLORREF color) {
     return *this;
 }
 
-CLabel& CLabel::SetBkColor(COLORREF color) {
-    bkColor_ = color;
-    if (m_hWnd) Invalidate();
-    return *this;
-}
-
 CLabel& CLabel::SetTransparent(BOOL transparent) {
     transparent_ = transparent;
     if (m_hWnd) Invalidate();
