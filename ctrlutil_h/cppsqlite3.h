@@ -136,13 +136,11 @@ public:
     // Parameters count from 1. Text values are given in the ANSI code page.
     void BindText(int param, const char* value);
     void BindInt(int param, int value);
-    void BindInt64(int param, long long value);
     void BindDouble(int param, double value);
     void BindBlob(int param, const unsigned char* value, int length);
     void BindNull(int param);
     void BindText(const char* name, const char* value);
     void BindInt(const char* name, int value);
-    void BindInt64(const char* name, long long value);
     void BindDouble(const char* name, double value);
     void BindBlob(const char* name, const unsigned char* value, int length);
     void BindNull(const char* name);
@@ -181,11 +179,8 @@ public:
     CppSQLite3Statement CompileStatement(const char* sql);
 
     long long LastRowId();
-    void Interrupt();
     void SetBusyTimeout(int milliseconds);
     bool IsAutoCommit();
-
-    static const char* SQLiteVersion();
 
 private:
     void CheckDb() const;

@@ -35,8 +35,6 @@ public:
     BOOL IsButtonShown() const { return buttonShown_; }
     HWND GetListWindow() const { return listWindow_; }
     HWND GetEditWindow() const;
-    COLORREF GetBorderColor() const { return borderColor_; }
-    COLORREF GetHoverBorderColor() const { return hoverBorderColor_; }
     // The shared list state: set by moves over the list, cleared by a press.
     static bool ListWasMoved();
 
@@ -47,8 +45,6 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     virtual void OnEditColor(HDC dc);
-
-    HFONT GetItemFont() const { return font_; }
 
 private:
     void Paint();
@@ -79,7 +75,6 @@ private:
 class CCtrlComboboxS : public CCtrlComboboxEx {
 public:
     void SetEditTextColor(COLORREF color) { editTextColor_ = color; }
-    COLORREF GetEditTextColor() const { return editTextColor_; }
 
 protected:
     void OnEditColor(HDC dc) override;

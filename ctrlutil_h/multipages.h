@@ -40,7 +40,6 @@ public:
     int GetItemCount() const { return itemCount_; }
     int GetPageCount() const { return pageCount_; }
     int GetCurPage() const { return currentPage_; }
-    void SetItemsPerPage(int perPage);
 
     // Entries on the page: 0 outside 1..page count.
     int GetItemsOnPage(int page) const;

@@ -406,12 +406,6 @@ void CppSQLite3Statement::BindInt(int param, int value) {
     if (result != SQLITE_OK) throw CppSQLite3Exception(result, "Error binding int param");
 }
 
-void CppSQLite3Statement::BindInt64(int param, long long value) {
-    CheckStatement();
-    int result = sqlite3_bind_int64(statement_, param, value);
-    if (result != SQLITE_OK) throw CppSQLite3Exception(result, "Error binding int param");
-}
-
 void CppSQLite3Statement::BindDouble(int param, double value) {
     CheckStatement();
     int result = sqlite3_bind_double(statement_, param, value);
@@ -444,7 +438,6 @@ int CppSQLite3Statement::ParameterIndex(const char* name) {
 
 void CppSQLite3Statement::BindText(const char* name, const char* value) { BindText(ParameterIndex(name), value); }
 void CppSQLite3Statement::BindInt(const char* name, int value) { BindInt(ParameterIndex(name), value); }
-void CppSQLite3Statement::BindInt64(const char* name, long long value) { BindInt64(ParameterIndex(name), value); }
 void CppSQLite3Statement::BindDouble(const char* name, double value) { BindDouble(ParameterIndex(name), value); }
 void CppSQLite3Statement::BindBlob(const char* name, const unsigned char* value, int length) {
     BindBlob(ParameterIndex(name), value, length);
@@ -574,11 +567,6 @@ long long CppSQLite3DB::LastRowId() {
     return sqlite3_last_insert_rowid(db_);
 }
 
-void CppSQLite3DB::Interrupt() {
-    CheckDb();
-    sqlite3_interrupt(db_);
-}
-
 void CppSQLite3DB::SetBusyTimeout(int milliseconds) {
     CheckDb();
     busyTimeoutMs_ = milliseconds;
@@ -589,5 +577,3 @@ bool CppSQLite3DB::IsAutoCommit() {
     CheckDb();
     return sqlite3_get_autocommit(db_) != 0;
 }
-
-const char* CppSQLite3DB::SQLiteVersion() { return SQLITE_VERSION; }

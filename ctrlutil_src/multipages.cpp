@@ -116,12 +116,6 @@ void CMultiPages::AddItem() {
     Repaint();
 }
 
-void CMultiPages::SetItemsPerPage(int perPage) {
-    if (perPage <= 0) return;
-    itemsPerPage_ = perPage;
-    SetItemCount(itemCount_);
-}
-
 int CMultiPages::GetItemsOnPage(int page) const {
     if (page < 1 || page > pageCount_) return 0;
     if (page < pageCount_) return itemsPerPage_;

@@ -48,9 +48,3 @@ LONG CRegKey::SetDWORDValue(const std::string& valueName, DWORD value) {
     return RegSetValueExA(key_, valueName.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value),
                           sizeof value);
 }
-
-LONG CRegKey::RecurseDeleteKey(const std::string& subkey) {
-    if (!key_) return ERROR_INVALID_HANDLE;
-    if (subkey.empty()) return ERROR_INVALID_PARAMETER;  // never this key's own values and subkeys
-    return RegDeleteTreeA(key_, subkey.c_str());
-}

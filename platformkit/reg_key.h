@@ -28,11 +28,6 @@ public:
     LONG SetStringValue(const std::string& valueName, const std::string& text);
     LONG SetDWORDValue(const std::string& valueName, DWORD value);
 
-    // Deletes the subkey of this key with all its subkeys and values.
-    LONG RecurseDeleteKey(const std::string& subkey);
-
-    HKEY GetHandle() const { return key_; }
-
 private:
     HKEY key_ = nullptr;
 };

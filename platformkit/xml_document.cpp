@@ -219,15 +219,6 @@ bool CXmlDocument::OutOfElem() {
     return true;
 }
 
-std::string CXmlDocument::GetTagName() const {
-    if (!current_) return std::string();
-    BSTR name = nullptr;
-    current_->get_nodeName(&name);
-    std::string text = BstrToAnsi(name);
-    SysFreeString(name);
-    return text;
-}
-
 std::string CXmlDocument::GetData() const {
     if (!current_) return std::string();
     BSTR data = nullptr;

@@ -37,8 +37,7 @@ public:
     bool IntoElem();
     // Back to the parent element as the current one.
     bool OutOfElem();
-    // The current element's name and text, in the ANSI code page.
-    std::string GetTagName() const;
+    // The current element's text, in the ANSI code page.
     std::string GetData() const;
     // The current element's own text exactly as the document holds it
     // (blanks at either end kept), in the ANSI code page.

@@ -92,7 +92,6 @@ public:
     CDownFileManager& Downloads() { return downloads_; }
     CUSystem& System() { return system_; }
     const CUCommandLine& Arguments() const { return arguments_; }
-    const CUPaths& Paths() const { return paths_; }
     bool PipeConnected() const { return pipe_.IsConnected(); }
 
 private:

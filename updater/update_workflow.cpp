@@ -25,7 +25,7 @@ void CUpdateWorkflow::Begin() {
         case 2:
             UpdaterTrace(type == 1 ? L"updateType:force" : L"updateType:big");
             state_ = UpdaterState::WaitingForInstaller;
-            installerDeadline_ = GetTickCount64() + installerWaitMs_;
+            installerDeadline_ = GetTickCount64() + kInstallerWaitMs;
             return;
         case 3:
             UpdaterTrace(L"updateType:small");

@@ -42,8 +42,6 @@ class CUpdateWorkflow {
 public:
     CUpdateWorkflow(CUApp& engine, IUpdaterView& view) : engine_(engine), view_(view) {}
 
-    void SetInstallerWait(DWORD milliseconds) { installerWaitMs_ = milliseconds; }
-
     // Installs what is pending, then goes on by itself.
     void Begin();
     void OnDownloadDone(int code, int batch);
@@ -55,7 +53,6 @@ public:
     void OnLater();
 
     UpdaterState State() const { return state_; }
-    int LastResult() const { return lastResult_; }
 
 private:
     void Fetch();
@@ -71,5 +68,4 @@ private:
     int installType_ = 0;
     bool updateClicked_ = false;
     ULONGLONG installerDeadline_ = 0;
-    DWORD installerWaitMs_ = kInstallerWaitMs;
 };

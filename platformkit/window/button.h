@@ -14,7 +14,6 @@ protected:
     // Switches the button to owner drawing. From then on style changes keep
     // the owner-drawn kind and a double click counts as a second press.
     void MakeOwnerDrawn();
-    bool IsOwnerDrawn() const { return ownerDrawn_; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 

@@ -11,7 +11,6 @@ public:
     void SetAlignment(BOOL centerHorizontally, BOOL centerVertically);
     // Draws the parent's pixels behind the text instead of a plain fill.
     void SetTransparent(BOOL transparent);
-    void SetDefaultTextColor(COLORREF color) { textColor_ = color; }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

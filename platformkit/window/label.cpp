@@ -39,12 +39,6 @@ CLabel& CLabel::SetTextColor(COLORREF color) {
     return *this;
 }
 
-CLabel& CLabel::SetBkColor(COLORREF color) {
-    bkColor_ = color;
-    if (m_hWnd) Invalidate();
-    return *this;
-}
-
 CLabel& CLabel::SetTransparent(BOOL transparent) {
     transparent_ = transparent;
     if (m_hWnd) Invalidate();

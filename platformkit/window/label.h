@@ -23,8 +23,6 @@ public:
 
     CLabel& SetText(const std::string& text);
     CLabel& SetTextColor(COLORREF color);
-    // The fill behind the text when the label is not transparent.
-    CLabel& SetBkColor(COLORREF color);
     CLabel& SetTransparent(BOOL transparent);
     CLabel& SetFontName(const std::string& face);
     CLabel& SetFontSize(int points);
@@ -63,6 +61,7 @@ private:
     bool fontChanged_ = false;
     HFONT font_ = nullptr;
     COLORREF textColor_ = RGB(0, 0, 0);
+    // The fill behind the text when the label is not transparent.
     COLORREF bkColor_ = ::GetSysColor(COLOR_BTNFACE);
     BOOL transparent_ = FALSE;
     Alignment alignment_ = kAlignLeft;

@@ -31,11 +31,6 @@ BOOL CPictureEx::Load(UINT id, const char* type) {
 
 UINT CPictureEx::DelayOf(UINT frame) const { return frame < delaysMs_.size() ? delaysMs_[frame] : 100; }
 
-SIZE CPictureEx::GetSize() const {
-    if (!image_) return SIZE{0, 0};
-    return SIZE{static_cast<LONG>(image_->GetWidth()), static_cast<LONG>(image_->GetHeight())};
-}
-
 BOOL CPictureEx::Draw() {
     if (!image_ || !m_hWnd) return FALSE;
     frame_ = 0;

@@ -23,11 +23,6 @@ public:
     void Stop();
     void UnLoad();
 
-    UINT GetFrameCount() const { return frameCount_; }
-    UINT GetCurrentFrame() const { return frame_; }
-    BOOL IsPlaying() const { return playing_; }
-    SIZE GetSize() const;
-
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     // Into a buffer: the parent's skin, then the current frame.

@@ -33,7 +33,6 @@ public:
     void Update();
 
     HWND GetSafeHwnd() const { return window_; }
-    BOOL HasTool() const { return hasTool_; }
 
 private:
     void Ensure(HWND control);

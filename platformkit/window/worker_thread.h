@@ -17,7 +17,6 @@ public:
 
     // FALSE when a thread is running already or cannot be started.
     BOOL Start(std::function<void(const CWorkerThread&)> body);
-    void RequestStop() { stop_ = true; }
     bool StopRequested() const { return stop_; }
     bool IsRunning() const;
     // Asks the thread to stop and waits up to timeoutMs; a thread still

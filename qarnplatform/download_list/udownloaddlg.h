@@ -94,7 +94,6 @@ public:
     int GetShownBarWidth() const;
     UINT GetActionPicture() const { return actionPicture_; }
     BOOL IsActionEnabled() const;
-    BOOL ShowsDefaultThumbnail() const { return defaultThumbnail_; }
 
 protected:
     BOOL OnInitDialog() override;

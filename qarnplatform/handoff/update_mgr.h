@@ -61,7 +61,6 @@ public:
     // The folder of UPDater.exe and of Update\config.xml, with its final
     // "\"; the running program's folder unless set.
     void SetProgramFolder(const std::string& folder);
-    const std::string& GetProgramFolder() const { return programFolder_; }
     // Where timer 1004 is armed and stopped. Without a list the watch runs
     // only when OnWatchTimer is called.
     void UseWindowTimers(WatchTimerList timers) { timers_ = std::move(timers); }
@@ -93,9 +92,6 @@ public:
     void BuildUpdaterCommandLine();
     void SetAlwaysShow(const std::string& text) { alwaysShow_ = text; }
     const std::string& GetAlwaysShow() const { return alwaysShow_; }
-    const tagUpdateParam& GetParams() const { return params_; }
-    const std::string& GetUpdaterPath() const { return updaterPath_; }
-    const std::string& GetCommandLine() const { return commandLine_; }
     std::string GetUpdaterExeName() const;
 
     // TRUE when UPDater.exe is running already or was started. FALSE after

@@ -55,7 +55,6 @@ class CRunningWatch {
 public:
     enum Edge { kNoChange, kStarted, kExited };
     Edge Update(bool running);
-    bool LastRunning() const { return lastRunning_; }
 
 private:
     bool lastRunning_ = true;

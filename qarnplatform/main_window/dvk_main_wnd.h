@@ -260,9 +260,8 @@ private:
     // One question or log-in dialog at a time; a kick-out asks once.
     BOOL interacting_ = FALSE;
     BOOL reloginAsked_ = FALSE;
-    // The token and account the last heartbeat was sent for.
+    // The token the last heartbeat was sent for.
     std::string heartbeatToken_;
-    std::string heartbeatAccount_;
 
     // --- tray icon and menu, exit, settings and the pages' requests
     // (dvk_main_wnd_shell.cpp)

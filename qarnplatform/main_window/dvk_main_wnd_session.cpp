@@ -111,7 +111,6 @@ void CDVKMainWnd::SwitchUser() {
 
 void CDVKMainWnd::SendHeartbeat(const std::string& token, const std::string& account) {
     heartbeatToken_ = token;
-    heartbeatAccount_ = account;
     CSessionCheck::Send(m_hWnd, token, account);
 }
 

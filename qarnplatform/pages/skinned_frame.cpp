@@ -39,11 +39,6 @@ void CSkinnedFrame::SetTitle(const std::string& title) {
     if (titleLabel_ && titleLabel_->m_hWnd) titleLabel_->SetText(title);
 }
 
-RECT CSkinnedFrame::GetContentRect() const {
-    RECT client = GetClientRect();
-    return {leftEdge_, topEdge_, client.right - rightEdge_, client.bottom - bottomEdge_};
-}
-
 void CSkinnedFrame::CreateBandControls() {
     if (!closeButton_)
         closeButton_ = CreateBandButton(m_hWnd, "Close", IDC_BORDER_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);

@@ -21,10 +21,6 @@ public:
     // Replaces the title label's text (also WM_SET_FRAME_TITLE).
     void SetTitle(const std::string& title);
     std::string GetTitle() const { return title_; }
-
-    // The inside of the frame: (left, top, width - left - right,
-    // height - top - bottom) of the client area.
-    RECT GetContentRect() const;
     CWnd* GetContentWindow() const { return content_.get(); }
 
 protected:

@@ -11,7 +11,6 @@ public:
 
     // Before the window is initialised: the size the frame opens with.
     void SetFrameSize(int width, int height);
-    SIZE GetFrameSize() const { return {frameWidth_, frameHeight_}; }
 
 protected:
     BOOL OnInitDialog() override;

@@ -38,7 +38,6 @@ public:
 
     void SetPageUrl(const std::string& url) { pageUrl_ = url; }
     const std::string& GetPageUrl() const { return pageUrl_; }
-    UINT GetNotifyMessage() const { return notifyMessage_; }
     UINT GetHtmlResourceId() const { return htmlResourceId_; }
 
     // SendMessage(parent, notification message, code, 0), when the page has

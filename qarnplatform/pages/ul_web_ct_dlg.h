@@ -46,7 +46,6 @@ public:
     CUlDHtmlDialog* GetContentPage() const { return content_.get(); }
     CUlDHtmlDialog* GetErrorPage() const { return error_.get(); }
     CUlDHtmlDialog* GetLoadingPage() const { return loading_.get(); }
-    int GetLoadTimeoutSeconds() const { return loadTimeoutSeconds_; }
 
 protected:
     // Each container makes its own content page (a CUlNagWebDlg with the
@@ -76,8 +75,6 @@ protected:
 
     BOOL OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-    CUlWebDlgMgr& GetPageSwitcher() { return switcher_; }
 
 private:
     void Adopt(CUlWebDlgMgr::Slot* slot, std::unique_ptr<CUlDHtmlDialog> page);

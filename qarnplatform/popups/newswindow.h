@@ -57,13 +57,9 @@ public:
               const std::string& className, const std::string& skinName);
 
     void SetAutoClose(BOOL on) { autoClose_ = on; }
-    BOOL GetAutoClose() const { return autoClose_; }
     void SetAutoCloseDelay(UINT milliseconds) { autoCloseMs_ = milliseconds; }
 
     HWND GetSafeHwnd() const { return hwnd_; }
-    const std::string& GetTitle() const { return title_; }
-    const std::string& GetText() const { return text_; }
-    const std::string& GetLink() const { return link_; }
 
     // The object behind a popup window (through its "CometClassPtr"
     // property), or null.
