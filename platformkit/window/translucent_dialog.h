@@ -28,8 +28,6 @@ public:
     // ends the frame's modal loop with the command's code.
     void CloseThroughFrame(UINT command);
 
-    COLORREF GetColorKey() const { return colorKey_; }
-
 protected:
     // Becomes a layered window with the colour key.
     BOOL OnInitDialog() override;

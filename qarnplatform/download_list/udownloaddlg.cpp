@@ -788,4 +788,3 @@ void CUDownloadDlgProxy::Show(IMaterialDownloads* downloads, IMaterialInstalls* 
 
 BOOL CUDownloadDlgProxy::TakeReloadFlag() { return Content()->TakeReloadFlag(); }
 void CUDownloadDlgProxy::ReloadList() { Content()->ReloadList(); }
-void CUDownloadDlgProxy::SetDownloadManager(IMaterialDownloads* manager) { Content()->SetDownloadManager(manager); }

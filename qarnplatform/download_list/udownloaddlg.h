@@ -206,7 +206,6 @@ public:
     void Show(IMaterialDownloads* downloads, IMaterialInstalls* installs);
     BOOL TakeReloadFlag();
     void ReloadList();
-    void SetDownloadManager(IMaterialDownloads* manager);
     using CRenderingTranslucentPair::Content;
 
 protected:

@@ -134,11 +134,7 @@ void CMainWndExit::ExitProgram(const ExitSessionState& session, BOOL clearAccoun
     }
     if (tray_) tray_->RemoveIcon();
     if (logout) {
-        if (logout_) {
-            logout_(session.account, session.token);
-        } else {
-            LogoutAndWait(session.account, session.token, kExitLogoutWaitMs);
-        }
+        LogoutAndWait(session.account, session.token, kExitLogoutWaitMs);
     }
     if (removeUser) CInterface::RemoveLocalUser(session.account);
     EndOwnProcess(0);

@@ -10,7 +10,6 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -40,15 +39,10 @@ std::string ExitLogLine(const std::string& account, const SYSTEMTIME& now);
 
 class CMainWndExit {
 public:
-    using LogoutRoad = std::function<void(const std::string& account, const std::string& token)>;
-
     // mainWindow: the parent of the clear question; tray: the icon to remove
     // and the hiding road of the close button.
     CMainWndExit(HWND mainWindow, CMainWndTray* tray);
     ~CMainWndExit();
-
-    // In place of LogoutAndWait(account, token, kExitLogoutWaitMs).
-    void SetLogoutRoad(LogoutRoad road) { logout_ = std::move(road); }
 
     // Tray command 102: the exit line in user_login.log, then the end.
     void OnCmdExit(const ExitSessionState& session);
@@ -65,7 +59,6 @@ public:
 private:
     HWND mainWindow_;
     CMainWndTray* tray_;
-    LogoutRoad logout_;
     bool clearQuestionShown_ = false;
     std::unique_ptr<CUExitDlgProxy> exitDialog_;
 };
