@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "window/png_pixels.h"
 #include "window/wnd.h"
 
 namespace {
@@ -56,15 +57,6 @@ const unsigned char* ResourceBytes(UINT id, const char* type, DWORD* size) {
     return static_cast<const unsigned char*>(loaded ? ::LockResource(loaded) : nullptr);
 }
 
-namespace {
-
-LONG BigEndian32(const unsigned char* bytes) {
-    return static_cast<LONG>((static_cast<DWORD>(bytes[0]) << 24) | (static_cast<DWORD>(bytes[1]) << 16) |
-                             (static_cast<DWORD>(bytes[2]) << 8) | bytes[3]);
-}
-
-}  // namespace
-
 std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
     DWORD size = 0;
     const unsigned char* bytes = ResourceBytes(id, type, &size);
@@ -72,20 +64,9 @@ std::unique_ptr<Gdiplus::Bitmap> LoadImageResource(UINT id, const char* type) {
 }
 
 bool ReadPngResourceSize(UINT id, SIZE* size) {
-    // The signature, then the IHDR chunk: length, type, width, height.
-    static const unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     DWORD length = 0;
     const unsigned char* bytes = ResourceBytes(id, "PNG", &length);
-    if (!bytes || length < 24 || std::memcmp(bytes, kSignature, sizeof kSignature) != 0 ||
-        std::memcmp(bytes + 12, "IHDR", 4) != 0) {
-        return false;
-    }
-    const LONG width = BigEndian32(bytes + 16);
-    const LONG height = BigEndian32(bytes + 20);
-    if (width <= 0 || height <= 0) return false;
-    size->cx = width;
-    size->cy = height;
-    return true;
+    return ReadPngDeclaredSize(bytes, length, size);
 }
 
 std::unique_ptr<Gdiplus::Bitmap> LoadImageFile(const std::string& path) {

@@ -103,10 +103,25 @@ struct InflateStream {
 
 }  // namespace
 
+bool ReadPngDeclaredSize(const BYTE* bytes, size_t size, SIZE* pixels) {
+    // The signature, then the IHDR chunk: length, type, width, height.
+    if (!bytes || size < 24 || std::memcmp(bytes, kSignature, sizeof kSignature) != 0 ||
+        std::memcmp(bytes + 12, "IHDR", 4) != 0) {
+        return false;
+    }
+    const LONG width = static_cast<LONG>(BigEndian32(bytes + 16));
+    const LONG height = static_cast<LONG>(BigEndian32(bytes + 20));
+    if (width <= 0 || height <= 0) return false;
+    pixels->cx = width;
+    pixels->cy = height;
+    return true;
+}
+
 bool CPngPixels::Open(const BYTE* bytes, size_t size) {
     bytes_ = nullptr;
     width_ = height_ = channels_ = 0;
-    if (!bytes || size < sizeof kSignature || std::memcmp(bytes, kSignature, sizeof kSignature) != 0) return false;
+    SIZE declared;
+    if (!ReadPngDeclaredSize(bytes, size, &declared)) return false;
     Chunk header;
     if (!ReadChunk(bytes, size, sizeof kSignature, &header) || !header.Is("IHDR") || header.length != 13) return false;
     const DWORD width = BigEndian32(header.data);

@@ -14,6 +14,11 @@
 
 #include <cstddef>
 
+// The pixel size a PNG's header declares, read without decoding anything:
+// false for bytes that do not begin as a PNG does (the signature, then an
+// IHDR chunk with a width and height above 0).
+bool ReadPngDeclaredSize(const BYTE* bytes, size_t size, SIZE* pixels);
+
 class CPngPixels {
 public:
     // The largest width or height taken: far above any skin, and small
