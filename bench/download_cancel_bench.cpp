@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_clock.h"
 #include "hostile_http_server.h"
 #include "material_data_root.h"
 #include "material_inet_manager.h"
@@ -34,18 +35,6 @@ const char kId[] = "5330120312345601";
 const DWORD kTrickleMs = 2000;
 const DWORD kCancelAfterMs = 3000;
 const DWORD kGiveUpMs = 30000;
-
-double Milliseconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceFrequency(&frequency);
-    return 1000.0 * static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
 
 testing_support::HostileReply Trickle(bool body) {
     return body ? hostile::TrickleBody(100000, 16, kTrickleMs, kGiveUpMs)
@@ -75,7 +64,7 @@ Ending EndTrickle(bool body, bool stop) {
         manager.CancelDownload(kId);
         if (!PumpUntil([&] { return !window.EndsOf(kId).empty(); }, kGiveUpMs * 2)) return ending;
     }
-    ending.ms = Milliseconds(start, Now());
+    ending.ms = 1000.0 * Seconds(start, Now());
     ending.fileLeft = testing_support::FileExists(GetMtTempItemFolder(kId));
     return ending;
 }

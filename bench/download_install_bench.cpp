@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench_clock.h"
 #include "drawing_programs.h"
 #include "material_data_root.h"
 #include "material_inet_manager.h"
@@ -21,18 +22,6 @@
 #include "task_window.h"
 
 namespace {
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
 
 }  // namespace
 

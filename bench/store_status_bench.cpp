@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "bench_clock.h"
 #include "fake_page_browser.h"
 #include "material_data_root.h"
 #include "material_web_dlg.h"
@@ -29,18 +30,6 @@
 #include "window/dialog.h"
 
 namespace {
-
-double Seconds(LARGE_INTEGER from, LARGE_INTEGER to) {
-    LARGE_INTEGER frequency;
-    ::QueryPerformanceFrequency(&frequency);
-    return static_cast<double>(to.QuadPart - from.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-LARGE_INTEGER Now() {
-    LARGE_INTEGER now;
-    ::QueryPerformanceCounter(&now);
-    return now;
-}
 
 // A page script of one function, "getIdsStatus", that counts its calls.
 CScriptDispatch* CountingScript(std::atomic<int>* answers) {
