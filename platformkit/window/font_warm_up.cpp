@@ -2,13 +2,14 @@
 
 #include <windows.h>
 
+#include "window/font_height.h"
+
 namespace {
 
 void MeasureFace(const std::string& face, int points) {
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
+    HDC memory = ::CreateCompatibleDC(nullptr);
     LOGFONTA description = {};
-    description.lfHeight = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
+    description.lfHeight = FontHeightOfPoints(points);
     description.lfCharSet = DEFAULT_CHARSET;
     lstrcpynA(description.lfFaceName, face.c_str(), LF_FACESIZE);
     HFONT font = ::CreateFontIndirectA(&description);
@@ -22,7 +23,6 @@ void MeasureFace(const std::string& face, int points) {
     }
     if (font) ::DeleteObject(font);
     if (memory) ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
 }
 
 }  // namespace

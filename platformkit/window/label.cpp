@@ -1,5 +1,6 @@
 #include "window/label.h"
 
+#include "window/font_height.h"
 #include "window/shell_open.h"
 
 namespace {
@@ -106,9 +107,7 @@ void CLabel::RebuildFont() {
         lstrcpynA(logical.lfFaceName, face_.c_str(), LF_FACESIZE);
     }
     if (points_ > 0) {
-        HDC screen = ::GetDC(nullptr);
-        logical.lfHeight = -::MulDiv(points_, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-        ::ReleaseDC(nullptr, screen);
+        logical.lfHeight = FontHeightOfPoints(points_);
         logical.lfWidth = 0;
     }
     LONG cell = logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight;
