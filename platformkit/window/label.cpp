@@ -36,13 +36,13 @@ CLabel& CLabel::SetText(const std::string& text) {
 
 CLabel& CLabel::SetTextColor(COLORREF color) {
     textColor_ = color;
-    if (m_hWnd) Invalidate();
+    RedrawIfShown();
     return *this;
 }
 
 CLabel& CLabel::SetTransparent(BOOL transparent) {
     transparent_ = transparent;
-    if (m_hWnd) Invalidate();
+    RedrawIfShown();
     return *this;
 }
 
@@ -76,7 +76,7 @@ CLabel& CLabel::SetFontUnderline(BOOL underline) {
 
 CLabel& CLabel::SetAlignment(Alignment alignment) {
     alignment_ = alignment;
-    if (m_hWnd) Invalidate();
+    RedrawIfShown();
     return *this;
 }
 
@@ -94,6 +94,10 @@ CLabel& CLabel::SetLinkUrl(const std::string& address) {
 CLabel& CLabel::SetLinkCursor(HCURSOR cursor) {
     linkCursor_ = cursor;
     return *this;
+}
+
+void CLabel::RedrawIfShown() {
+    if (m_hWnd && ::IsWindowVisible(m_hWnd)) Invalidate();
 }
 
 void CLabel::RebuildFont() {
@@ -122,7 +126,7 @@ void CLabel::RebuildFont() {
     ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_) ::DeleteObject(font_);
     font_ = font;
-    Invalidate();
+    RedrawIfShown();
 }
 
 void CLabel::DoPaint(HDC memory) {
@@ -167,11 +171,11 @@ LRESULT CLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT: {
         LRESULT result = Default();
-        Invalidate();
+        RedrawIfShown();
         return result;
     }
     case WM_ENABLE:
-        Invalidate();
+        RedrawIfShown();
         break;
     case WM_NCHITTEST:
         // A plain static lets clicks through to its parent; a link takes them.
