@@ -1,5 +1,7 @@
 #include "advedit.h"
 
+#include "window/font_height.h"
+
 namespace {
 
 const char kPasswordHint[] = "请输入密码";
@@ -29,9 +31,7 @@ void CAdvEdit::BuildFont(int tenthsOfPoint) {
         ::DeleteObject(font_);
         font_ = nullptr;
     }
-    HDC screen = ::GetDC(nullptr);
-    int height = -::MulDiv(tenthsOfPoint, ::GetDeviceCaps(screen, LOGPIXELSY), 720);
-    ::ReleaseDC(nullptr, screen);
+    int height = FontHeightOfPoints(tenthsOfPoint, true);
     font_ = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face_.c_str());
     shownFontSize_ = tenthsOfPoint;

@@ -92,13 +92,13 @@ export WINEPREFIX=$RUN/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 export HOME=$RUN/home
 { export LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8; } 2>/dev/null
 unset http_proxy https_proxy ftp_proxy no_proxy all_proxy HTTP_PROXY HTTPS_PROXY FTP_PROXY NO_PROXY ALL_PROXY
-mkdir -p "$HOME"
 WINE=/usr/lib/wine/wine64
 # Each run starts as a first run: no remembered account or session.
 rm -rf "$WINEPREFIX"/drive_c/users/*/Velmora "$WINEPREFIX"/drive_c/users/*/AppData/Local/Velmora
 # The prefix's server, with COM's RpcSs service running (see wine_env.sh).
 # shellcheck source=wine_env.sh
 source "$ROOT/scripts/wine_env.sh"
+wine_home_ready
 wine_prefix_ready || fail "the Wine prefix $WINEPREFIX is not ready"
 
 # Chinese fonts for the dialogs, no window manager wait, and the program's

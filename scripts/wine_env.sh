@@ -19,13 +19,25 @@ wine_env_start() {
   # No Linux locale is needed: Wine derives code page 936 from the name.
   { export LC_ALL=zh_CN.UTF-8 LANG=zh_CN.UTF-8; } 2>/dev/null
   unset http_proxy https_proxy ftp_proxy no_proxy all_proxy HTTP_PROXY HTTPS_PROXY FTP_PROXY NO_PROXY ALL_PROXY
-  mkdir -p "$HOME" "$base/wine"
+  mkdir -p "$base/wine"
+  wine_home_ready
 
   _wine_start_display
   wine_prefix_ready || return 1
   _wine_real_user_folders
   _wine_prefix_settings
   return 0
+}
+
+# Makes $HOME with an X resource file. The virtual display has no resource
+# database, and without one Xlib looks for ~/.Xdefaults again at every
+# lookup, which Wine makes for each device context: over a thousand failed
+# file opens before the first window shows. A desktop session has its
+# database loaded; one harmless entry stands in for it.
+wine_home_ready() {
+  mkdir -p "$HOME"
+  [ -f "$HOME/.Xdefaults" ] || printf '%s\n' '! The virtual display has no resource database of its own.' \
+    'kestrin.virtualDisplay: true' > "$HOME/.Xdefaults"
 }
 
 # Starts the Wine server of $WINEPREFIX (made when missing) and leaves the

@@ -1,5 +1,6 @@
 #include "window/label.h"
 
+#include "window/font_height.h"
 #include "window/shell_open.h"
 
 namespace {
@@ -35,13 +36,13 @@ CLabel& CLabel::SetText(const std::string& text) {
 
 CLabel& CLabel::SetTextColor(COLORREF color) {
     textColor_ = color;
-    if (m_hWnd) Invalidate();
+    RedrawIfShown();
     return *this;
 }
 
 CLabel& CLabel::SetTransparent(BOOL transparent) {
     transparent_ = transparent;
-    if (m_hWnd) Invalidate();
+    RedrawIfShown();
     return *this;
 }
 
@@ -75,7 +76,7 @@ CLabel& CLabel::SetFontUnderline(BOOL underline) {
 
 CLabel& CLabel::SetAlignment(Alignment alignment) {
     alignment_ = alignment;
-    if (m_hWnd) Invalidate();
+    RedrawIfShown();
     return *this;
 }
 
@@ -95,6 +96,10 @@ CLabel& CLabel::SetLinkCursor(HCURSOR cursor) {
     return *this;
 }
 
+void CLabel::RedrawIfShown() {
+    if (m_hWnd && ::IsWindowVisible(m_hWnd)) Invalidate();
+}
+
 void CLabel::RebuildFont() {
     if (!m_hWnd) return;  // built when the window is attached
     LOGFONTA logical = {};
@@ -106,9 +111,7 @@ void CLabel::RebuildFont() {
         lstrcpynA(logical.lfFaceName, face_.c_str(), LF_FACESIZE);
     }
     if (points_ > 0) {
-        HDC screen = ::GetDC(nullptr);
-        logical.lfHeight = -::MulDiv(points_, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-        ::ReleaseDC(nullptr, screen);
+        logical.lfHeight = FontHeightOfPoints(points_);
         logical.lfWidth = 0;
     }
     LONG cell = logical.lfHeight < 0 ? -logical.lfHeight : logical.lfHeight;
@@ -123,7 +126,7 @@ void CLabel::RebuildFont() {
     ::SendMessageA(m_hWnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (font_) ::DeleteObject(font_);
     font_ = font;
-    Invalidate();
+    RedrawIfShown();
 }
 
 void CLabel::DoPaint(HDC memory) {
@@ -168,11 +171,11 @@ LRESULT CLabel::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_SETTEXT: {
         LRESULT result = Default();
-        Invalidate();
+        RedrawIfShown();
         return result;
     }
     case WM_ENABLE:
-        Invalidate();
+        RedrawIfShown();
         break;
     case WM_NCHITTEST:
         // A plain static lets clicks through to its parent; a link takes them.

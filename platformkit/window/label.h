@@ -53,6 +53,9 @@ protected:
 private:
     void RebuildFont();
     void Click();
+    // Repaints a label on the screen; a hidden one (or one in a hidden
+    // window) is painted whole when it shows, so it is left alone.
+    void RedrawIfShown();
 
     std::string face_;
     int points_ = 0;  // 0: the size of the font the window was given

@@ -1,5 +1,7 @@
 #include "window/wnd.h"
 
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "window/memory_dc.h"
@@ -7,8 +9,37 @@
 
 namespace {
 
-// The window property that holds the object pointer.
-const char kObjectProperty[] = "Kestrin.CWnd";
+// The objects of attached windows, by handle. A table of this process
+// rather than a window property: every routed message looks its object up,
+// and a property is a round trip to the window server each time.
+class CAttachedObjects {
+public:
+    CWnd* Find(HWND hwnd) {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto found = objects_.find(hwnd);
+        return found == objects_.end() ? nullptr : found->second;
+    }
+    void Set(HWND hwnd, CWnd* object) {
+        std::lock_guard<std::mutex> hold(lock_);
+        objects_[hwnd] = object;
+    }
+    // Removes the entry only while it still names that object.
+    void Remove(HWND hwnd, const CWnd* object) {
+        std::lock_guard<std::mutex> hold(lock_);
+        auto found = objects_.find(hwnd);
+        if (found != objects_.end() && found->second == object) objects_.erase(found);
+    }
+
+private:
+    std::mutex lock_;
+    std::unordered_map<HWND, CWnd*> objects_;
+};
+
+// Never destroyed: objects with static storage may detach during exit.
+CAttachedObjects& AttachedObjects() {
+    static CAttachedObjects* objects = new CAttachedObjects;
+    return *objects;
+}
 
 HWND ReflectionTarget(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -47,17 +78,20 @@ HWND ReflectionTarget(HWND self, UINT message, WPARAM wParam, LPARAM lParam) {
 
 CWnd::~CWnd() {
     if (m_hWnd && ::IsWindow(m_hWnd)) Detach();
+    // A window that went without its last message reaching this object
+    // leaves no entry behind for a later window of the same handle.
+    if (m_hWnd) AttachedObjects().Remove(m_hWnd, this);
 }
 
 CWnd* CWnd::FromHandlePermanent(HWND hwnd) {
     if (!hwnd) return nullptr;
-    return static_cast<CWnd*>(::GetPropA(hwnd, kObjectProperty));
+    return AttachedObjects().Find(hwnd);
 }
 
 void CWnd::Attach(HWND hwnd, WNDPROC previous) {
     m_hWnd = hwnd;
     previousProc_ = previous;
-    ::SetPropA(hwnd, kObjectProperty, this);
+    AttachedObjects().Set(hwnd, this);
 }
 
 void CWnd::Detach() {
@@ -66,7 +100,7 @@ void CWnd::Detach() {
         reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(m_hWnd, GWLP_WNDPROC)) == &CWnd::RoutingProc) {
         ::SetWindowLongPtrA(m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previousProc_));
     }
-    ::RemovePropA(m_hWnd, kObjectProperty);
+    AttachedObjects().Remove(m_hWnd, this);
     m_hWnd = nullptr;
     previousProc_ = nullptr;
 }

@@ -3,6 +3,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "window/font_warm_up.h"
 #include "window/gdiplus_image.h"
 #include "window/skin_store.h"
 #include "app_config.h"
@@ -99,6 +100,9 @@ BOOL CQarnPlatformApp::InitInstance() {
     // A second copy with a package installs it beside the running one.
     if (!CheckAppSingleInstance() && !packageNamed) return FALSE;
 
+    // The dialogs' face: the first dialog would otherwise set up the font
+    // tables on the window's thread.
+    if (!packageNamed) fontWarmUp_ = std::make_unique<CFontWarmUp>("宋体", 9);
     StartFrameworkServices();
     // The main window's frame and canvas skins take long to decode, and so
     // does the first JPEG (the default head picture): a worker does both
@@ -125,6 +129,7 @@ BOOL CQarnPlatformApp::InitInstance() {
 }
 
 int CQarnPlatformApp::ExitInstance() {
+    fontWarmUp_.reset();
     skinPreload_.reset();  // its worker uses GDI+
     if (gdiplusToken_) Gdiplus::GdiplusShutdown(gdiplusToken_);
     gdiplusToken_ = 0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class CFontWarmUp;
 class CSkinPreload;
 
 class CQarnPlatformApp {
@@ -38,7 +39,9 @@ private:
 
     ULONG_PTR gdiplusToken_ = 0;
     bool comStarted_ = false;
-    // The main window's skins, decoded while start-up prepares the rest.
+    // The dialogs' font measured, and the main window's skins decoded,
+    // while start-up prepares the rest.
+    std::unique_ptr<CFontWarmUp> fontWarmUp_;
     std::unique_ptr<CSkinPreload> skinPreload_;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "mbcs_text.h"
+#include "window/font_height.h"
 #include "window/gdiplus_image.h"
 #include "window/paint_dc.h"
 
@@ -114,9 +115,7 @@ void CCustomArrowTip::SetArrow(const POINT points[3], int value) {
 void CCustomArrowTip::SetTextFont(const std::string& face, int pointSize, COLORREF color) {
     textColor_ = color;
     if (font_) return;
-    HDC screen = ::GetDC(nullptr);
-    int height = -::MulDiv(pointSize, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+    int height = FontHeightOfPoints(pointSize);
     font_ = ::CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, face.c_str());
 }

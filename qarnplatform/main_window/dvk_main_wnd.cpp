@@ -205,7 +205,6 @@ void CDVKMainWnd::InitUserPanel() {
         c.label->MoveWindow(c.x, 184, 64, 24);
     }
     EnableCountButtons();
-    RefreshUserDisplay();
 }
 
 void CDVKMainWnd::InitToolTips() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "window/font_height.h"
 #include "window/skin_store.h"
 #include "window/wnd.h"
 
@@ -98,9 +99,7 @@ void CSkinCanvas::SetFont(const std::string& face, int points, BOOL underline, C
     if (!canvas_) return;
     ::SetBkMode(canvas_, TRANSPARENT);
     ::SetTextColor(canvas_, colour);
-    HDC screen = ::GetDC(nullptr);
-    const int height = -::MulDiv(points, ::GetDeviceCaps(screen, LOGPIXELSY), 72);
-    ::ReleaseDC(nullptr, screen);
+    const int height = FontHeightOfPoints(points);
     HFONT font = ::CreateFontA(height, 0, 0, 0, weight, FALSE, underline, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                                CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face.c_str());
     if (!font) return;

@@ -59,19 +59,23 @@ const UrlEntry kUrlTable[] = {
     {"Updater", "VersionURL", Host::kService, "/client/files.xml"},
 };
 
-std::string Address(Host host, const char* path) {
-    return "http://" + (host == Host::kWeb ? GetWebHost() : GetServiceHost()) + path;
-}
-
 CCryptIniOperate ConfigIni() {
     CCryptIniOperate ini;
     ini.SetFilePath(common::pathhelper::GetConfigIniPath());
     return ini;
 }
 
-}  // namespace
+// The two hosts, read from the settings once for a whole table of addresses.
+struct HostNames {
+    std::string web = GetWebHost();
+    std::string service = GetServiceHost();
+};
 
-AppConfigRecord DefaultAppConfigRecord() {
+std::string Address(const HostNames& hosts, Host host, const char* path) {
+    return "http://" + (host == Host::kWeb ? hosts.web : hosts.service) + path;
+}
+
+AppConfigRecord DefaultRecordWith(const HostNames& hosts) {
     AppConfigRecord record;
     record.isinit = "YES";
     record.run = "NO RUN";
@@ -80,12 +84,23 @@ AppConfigRecord DefaultAppConfigRecord() {
     record.poptime = "60000";
     record.displaytime = "60000";
     record.id = platform_settings::kClientIdentifier;
-    record.url1 = Address(Host::kWeb, "/public_html/client/getMessage.php");
-    record.url2 = Address(Host::kWeb, "/public_html/feedback.php");
-    record.url3 = Address(Host::kService, "/client/login/index.php");
+    record.url1 = Address(hosts, Host::kWeb, "/public_html/client/getMessage.php");
+    record.url2 = Address(hosts, Host::kWeb, "/public_html/feedback.php");
+    record.url3 = Address(hosts, Host::kService, "/client/login/index.php");
     record.computerid = "00-00-00-00-00-00-00-00";
     return record;
 }
+
+void WriteUrlTableWith(const HostNames& hosts) {
+    CCryptIniOperate ini = ConfigIni();
+    for (const UrlEntry& entry : kUrlTable) {
+        ini.WriteString(entry.section, entry.key, Address(hosts, entry.host, entry.path));
+    }
+}
+
+}  // namespace
+
+AppConfigRecord DefaultAppConfigRecord() { return DefaultRecordWith(HostNames()); }
 
 void CAppConfig::SetRecord(AppConfigRecord record) { record_ = std::move(record); }
 
@@ -107,21 +122,21 @@ void CAppConfig::ReadConfigIni() {
     }
 }
 
-void WriteUrlTable() {
-    CCryptIniOperate ini = ConfigIni();
-    for (const UrlEntry& entry : kUrlTable) ini.WriteString(entry.section, entry.key, Address(entry.host, entry.path));
-}
+void WriteUrlTable() { WriteUrlTableWith(HostNames()); }
 
 void WriteStartupConfig() {
-    const AppConfigRecord record = DefaultAppConfigRecord();
+    const HostNames hosts;
+    const AppConfigRecord record = DefaultRecordWith(hosts);
     std::vector<CIniEntry> entries;
     for (const RecordEntry& entry : kRecordEntries) entries.push_back({entry.section, entry.key, record.*entry.field});
-    for (const UrlEntry& entry : kUrlTable) entries.push_back({entry.section, entry.key, Address(entry.host, entry.path)});
+    for (const UrlEntry& entry : kUrlTable) {
+        entries.push_back({entry.section, entry.key, Address(hosts, entry.host, entry.path)});
+    }
     // One read of the file in place of two dozen profile writes, each of
     // which opens the file again.
     if (ConfigIni().HoldsStrings(entries)) return;
     CAppConfig config;
     config.SetRecord(record);
     config.WriteConfigIni();
-    WriteUrlTable();
+    WriteUrlTableWith(hosts);
 }

@@ -112,6 +112,38 @@ TEST_F(LabelTest, TextChangesReachTheWindow) {
     label.UpdateWindow();  // paints without failing over the parent's pixels
 }
 
+// A label changed while its window is hidden is not repainted then, and
+// shows the change once the window shows.
+TEST_F(LabelTest, AChangeWhileHiddenShowsWhenTheWindowShows) {
+    auto hasRedText = [&] {
+        HDC dc = ::GetDC(label.m_hWnd);
+        bool found = false;
+        for (int x = 0; x < 150 && !found; ++x) {
+            for (int y = 0; y < 30 && !found; ++y) {
+                COLORREF pixel = ::GetPixel(dc, x, y);
+                found = GetRValue(pixel) > 200 && GetGValue(pixel) < 60 && GetBValue(pixel) < 60;
+            }
+        }
+        ::ReleaseDC(label.m_hWnd, dc);
+        return found;
+    };
+    label.UpdateWindow();
+    EXPECT_FALSE(hasRedText());
+
+    host.ShowWindow(SW_HIDE);
+    label.SetFontSize(20).SetFontBold(TRUE).SetTextColor(RGB(255, 0, 0)).SetText("MMMM");
+    RECT pending = {};
+    EXPECT_FALSE(::GetUpdateRect(label.m_hWnd, &pending, FALSE));
+
+    host.ShowWindow(SW_SHOWNA);
+    host.UpdateWindow();
+    label.UpdateWindow();
+    EXPECT_TRUE(hasRedText());
+    // Shown, a change repaints at once.
+    label.SetTextColor(RGB(0, 0, 255));
+    EXPECT_TRUE(::GetUpdateRect(label.m_hWnd, &pending, FALSE));
+}
+
 // The numbers other programs and peers rely on.
 TEST(PrivateMessages, KeepTheirNumbersAndTheRowActionLeavesTheSystemRange) {
     EXPECT_EQ(WM_MATERIAL_TASK_EVENT, 0x1472u);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <vector>
 
 #include "dialog_driver.h"
@@ -118,6 +119,34 @@ TEST(WindowLayer, SubclassedControlGetsItsMessagesReflected) {
 
     HWND hwnd = button.UnsubclassWindow();
     EXPECT_EQ(CWnd::FromHandlePermanent(hwnd), nullptr);
+}
+
+// Objects are found by handle from any thread while attached, and never
+// after their window or the object itself is gone.
+TEST(WindowLayer, AnObjectIsFoundByItsHandleOnlyWhileBothLive) {
+    HostDialog host;
+    ASSERT_TRUE(host.Create());
+    HWND buttonHandle = host.GetDlgItem(IDOK);
+    CWnd* seenElsewhere = nullptr;
+    {
+        RecordingButton button;
+        ASSERT_TRUE(button.SubclassWindow(buttonHandle));
+        EXPECT_FALSE(RecordingButton().SubclassWindow(buttonHandle));  // one object per window
+        std::thread([&] { seenElsewhere = CWnd::FromHandlePermanent(buttonHandle); }).join();
+        EXPECT_EQ(seenElsewhere, &button);
+    }
+    // The object went first: the window lives on with its own procedure.
+    EXPECT_EQ(CWnd::FromHandlePermanent(buttonHandle), nullptr);
+    EXPECT_NE(::GetWindowLongPtrA(buttonHandle, GWLP_WNDPROC), 0);
+    ::SendMessageA(buttonHandle, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("still here"));
+
+    // The window goes first: the object stays, detached.
+    RecordingButton button;
+    ASSERT_TRUE(button.SubclassWindow(buttonHandle));
+    ::DestroyWindow(buttonHandle);
+    EXPECT_EQ(button.m_hWnd, nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(buttonHandle), nullptr);
+    EXPECT_EQ(CWnd::FromHandlePermanent(host.m_hWnd), &host);
 }
 
 TEST(WindowLayer, PreTranslateHookSeesQueuedMessagesOfChildrenFirst) {
