@@ -72,19 +72,14 @@ PORT=$(cat "$RUN/standin.port")
 log "stand-in platform on 127.0.0.1:$PORT (log: $RUN/standin.log)"
 
 # --- display and Wine prefix ---------------------------------------------------
+# shellcheck source=wine_env.sh
+source "$ROOT/scripts/wine_env.sh"
 HEADLESS=0
 if [ -z "${DISPLAY:-}" ]; then
   HEADLESS=1
   command -v xdotool >/dev/null || fail "xdotool is missing (scripts/setup.sh installs it)"
-  for n in $(seq 150 199); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-    break
-  done
-  [ -n "$XVFB_PID" ] || fail "could not start Xvfb"
+  _wine_start_display || fail "could not start Xvfb"
+  XVFB_PID=${KESTRIN_XVFB_PID:-}
   log "virtual display $DISPLAY"
 fi
 
@@ -96,8 +91,6 @@ WINE=/usr/lib/wine/wine64
 # Each run starts as a first run: no remembered account or session.
 rm -rf "$WINEPREFIX"/drive_c/users/*/Velmora "$WINEPREFIX"/drive_c/users/*/AppData/Local/Velmora
 # The prefix's server, with COM's RpcSs service running (see wine_env.sh).
-# shellcheck source=wine_env.sh
-source "$ROOT/scripts/wine_env.sh"
 wine_home_ready
 wine_prefix_ready || fail "the Wine prefix $WINEPREFIX is not ready"
 

@@ -10,12 +10,6 @@ CUExitDlg::CUExitDlg(int* result, CWnd* frame) : CStandardDialog(IDD_EXIT, frame
 
 CUExitDlg::~CUExitDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    ReleaseBackground();
-}
-
-void CUExitDlg::ReleaseBackground() {
-    if (background_) ::DeleteObject(background_);
-    background_ = nullptr;
 }
 
 BOOL CUExitDlg::OnInitDialog() {
@@ -31,13 +25,7 @@ BOOL CUExitDlg::OnInitDialog() {
     SetUpSkinButton(&okButton_, IDB_OK_HOVER, IDB_OK_NORMAL);
     SetUpSkinButton(&cancelButton_, IDB_CANCEL_HOVER, IDB_CANCEL_NORMAL);
 
-    // A dialog shown again takes its picture anew.
-    ReleaseBackground();
-    background_ = LoadBitmapResource(IDB_EXIT_BACKGROUND, &backgroundSize_);
-    if (background_) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    background_.LoadInto(m_hWnd, IDB_EXIT_BACKGROUND);
 
     for (CDibRadioButton* choice : {&minimizeChoice_, &exitChoice_}) {
         choice->SetBitmapId(IDB_RADIO_STRIP);
@@ -93,8 +81,7 @@ BOOL CUExitDlg::IsDragPoint(POINT point) const {
 }
 
 void CUExitDlg::DoPaint(HDC dc) {
-    RECT client = GetClientRect();
-    DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
+    background_.Paint(dc, GetClientRect());
 }
 
 LRESULT CUExitDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -9,6 +9,7 @@
 #include "dibradiobutton.h"
 #include "mycheck.h"
 #include "window/button_st.h"
+#include "window/dialog_background.h"
 #include "window/translucent_pair.h"
 
 enum ExitDialogResult { kExitMinimize = 0, kExitQuit = 1, kExitCancelled = 2 };
@@ -32,7 +33,6 @@ protected:
 
 private:
     void OnConfirm();
-    void ReleaseBackground();
 
     CButtonST closeButton_;
     CDibRadioButton minimizeChoice_;
@@ -41,8 +41,7 @@ private:
     CButtonST okButton_;
     CButtonST cancelButton_;
     std::string iniPath_;
-    HBITMAP background_ = nullptr;
-    SIZE backgroundSize_ = {0, 0};
+    CDialogBackground background_;
     int exitType_ = 0;
     int* result_;
 };

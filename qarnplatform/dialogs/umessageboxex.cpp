@@ -15,9 +15,7 @@ CUMessageBoxEX::~CUMessageBoxEX() {
 
 void CUMessageBoxEX::ReleaseGdiObjects() {
     if (font_) ::DeleteObject(font_);
-    if (background_) ::DeleteObject(background_);
     font_ = nullptr;
-    background_ = nullptr;
 }
 
 void CUMessageBoxEX::SetOffset(int x, int y) { offset_ = POINT{x, y}; }
@@ -39,11 +37,7 @@ BOOL CUMessageBoxEX::OnInitDialog() {
     textControl_.SetAlignment(TRUE, TRUE);
     LayoutButtons();
 
-    background_ = LoadBitmapResource(IDB_MESSAGEBOX_BACKGROUND, &backgroundSize_);
-    if (background_) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    background_.LoadInto(m_hWnd, IDB_MESSAGEBOX_BACKGROUND);
     return TRUE;
 }
 
@@ -119,7 +113,8 @@ BOOL CUMessageBoxEX::OnCommand(UINT id, UINT code, HWND) {
 
 LRESULT CUMessageBoxEX::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND) {
-        DrawBitmap(reinterpret_cast<HDC>(wParam), background_, 0, 0, backgroundSize_.cx, backgroundSize_.cy);
+        const SIZE size = background_.Size();
+        background_.Paint(reinterpret_cast<HDC>(wParam), RECT{0, 0, size.cx, size.cy});
         return TRUE;
     }
     return CStandardDialog::WindowProc(message, wParam, lParam);

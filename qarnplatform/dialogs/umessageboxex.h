@@ -10,6 +10,7 @@
 #include <string>
 
 #include "window/button_st.h"
+#include "window/dialog_background.h"
 #include "window/html_static.h"
 #include "window/translucent_pair.h"
 
@@ -48,8 +49,7 @@ private:
     int buttonSet_;
     POINT offset_ = {10, 60};
     HFONT font_ = nullptr;
-    HBITMAP background_ = nullptr;
-    SIZE backgroundSize_ = {0, 0};
+    CDialogBackground background_;
 };
 
 class CUMessageBoxEXProxy : public CRenderingTranslucentPair<CUMessageBoxEX> {

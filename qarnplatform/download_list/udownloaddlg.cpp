@@ -556,17 +556,11 @@ CUDownloadDlg::CUDownloadDlg(CWnd* frame) : CStandardDialog(IDD_DOWNLOAD, frame)
 CUDownloadDlg::~CUDownloadDlg() {
     listBox_.DestroyRows();
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    if (background_) ::DeleteObject(background_);
 }
 
 BOOL CUDownloadDlg::OnInitDialog() {
     CStandardDialog::OnInitDialog();
-    if (background_) ::DeleteObject(background_);
-    background_ = LoadBitmapResource(IDB_DOWNLOAD_BACKGROUND, &backgroundSize_);
-    if (background_) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    background_.LoadInto(m_hWnd, IDB_DOWNLOAD_BACKGROUND);
     const struct {
         CButtonST* button;
         UINT id, hover, normal;
@@ -582,7 +576,7 @@ BOOL CUDownloadDlg::OnInitDialog() {
          "单击进行状态排序"},
         {&clear_, IDC_DOWNLOAD_CLEAR, IDB_DOWNLOAD_CLEAR_HOVER, IDB_DOWNLOAD_CLEAR, 20, 366, "清除所有下载失败的条目"},
     };
-    const int width = backgroundSize_.cx > 0 ? backgroundSize_.cx : GetClientRect().right;
+    const int width = background_.Size().cx > 0 ? background_.Size().cx : GetClientRect().right;
     for (const auto& b : buttons) {
         b.button->SubclassDlgItem(b.id, this);
         SetUpSkinButton(b.button, b.hover, b.normal);
@@ -730,8 +724,7 @@ void CUDownloadDlg::OnTaskEvent(WPARAM wParam, LPARAM lParam) {
 }
 
 void CUDownloadDlg::DoPaint(HDC dc) {
-    RECT client = GetClientRect();
-    DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
+    background_.Paint(dc, GetClientRect());
 }
 
 LRESULT CUDownloadDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -14,6 +14,7 @@
 #include "download_list_items.h"
 #include "picture.h"
 #include "window/button_st.h"
+#include "window/dialog_background.h"
 #include "window/label.h"
 #include "window/translucent_pair.h"
 
@@ -192,8 +193,7 @@ private:
     BOOL reload_ = FALSE;
     BOOL nameDescending_ = TRUE;
     BOOL dateDescending_ = TRUE;
-    HBITMAP background_ = nullptr;
-    SIZE backgroundSize_ = {0, 0};
+    CDialogBackground background_;
 };
 
 class CUDownloadDlgProxy : public CRenderingTranslucentPair<CUDownloadDlg> {

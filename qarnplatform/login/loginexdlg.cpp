@@ -26,7 +26,6 @@ CLoginExDlg::CLoginExDlg(CWnd* frame) : CStandardDialog(IDD_LOGIN, frame), sessi
 CLoginExDlg::~CLoginExDlg() {
     tip_.reset();
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    if (background_) ::DeleteObject(background_);
 }
 
 BOOL CLoginExDlg::PrepareAutoLogin() {
@@ -40,12 +39,7 @@ BOOL CLoginExDlg::OnInitDialog() {
     // Replies of this dialog's requests come back to its own window.
     session_ = CLoginSession(m_hWnd);
     SetWindowText(LoadResourceString(IDS_LOGIN_TITLE));
-    if (background_) ::DeleteObject(background_);
-    background_ = LoadBitmapResource(IDB_LOGIN_BACKGROUND, &backgroundSize_);
-    if (background_) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    background_.LoadInto(m_hWnd, IDB_LOGIN_BACKGROUND);
     SetUpControls();
     StartAutoLogin();
     return TRUE;
@@ -302,8 +296,7 @@ BOOL CLoginExDlg::OnCommand(UINT id, UINT code, HWND control) {
 }
 
 void CLoginExDlg::DoPaint(HDC dc) {
-    RECT client = GetClientRect();
-    DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
+    background_.Paint(dc, GetClientRect());
 }
 
 LRESULT CLoginExDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -15,6 +15,7 @@
 #include "mycheck.h"
 #include "pngbutton.h"
 #include "window/button_st.h"
+#include "window/dialog_background.h"
 #include "window/picture_ex.h"
 #include "window/translucent_pair.h"
 
@@ -79,8 +80,7 @@ private:
     CButtonST closeButton_;
     CButtonST minimizeButton_;
     CPictureEx busyAnimation_;
-    HBITMAP background_ = nullptr;
-    SIZE backgroundSize_ = {0, 0};
+    CDialogBackground background_;
 };
 
 class CLoginExDlgProxy : public CRenderingTranslucentPair<CLoginExDlg> {

@@ -41,7 +41,6 @@ CMtStateInfoDlg::CMtStateInfoDlg(HWND parent) : CDialog(IDD_MTSTATE, parent) {}
 
 CMtStateInfoDlg::~CMtStateInfoDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    if (background_) ::DeleteObject(background_);
 }
 
 CLabel* CMtStateInfoDlg::Label(UINT id) {
@@ -66,11 +65,7 @@ BOOL CMtStateInfoDlg::IsLabelVisible(UINT id) const {
 
 BOOL CMtStateInfoDlg::OnInitDialog() {
     CDialog::OnInitDialog();
-    if (!background_) background_ = LoadBitmapResource(IDB_MTSTATE_BACKGROUND, &backgroundSize_);
-    if (background_) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    background_.LoadInto(m_hWnd, IDB_MTSTATE_BACKGROUND);
     for (size_t i = 0; i < 8; ++i) {
         const LabelPlace& place = kPlaces[i];
         CLabel& label = labels_[i];
@@ -139,13 +134,13 @@ BOOL CMtStateInfoDlg::OnCommand(UINT id, UINT code, HWND control) {
 
 void CMtStateInfoDlg::DoPaint(HDC dc) {
     RECT client = GetClientRect();
-    if (background_) {
+    if (background_.Bitmap()) {
         // The strip spans the store's width: its background, shaded from top
         // to bottom, stretches along it.
         HDC source = ::CreateCompatibleDC(dc);
-        HGDIOBJ previous = ::SelectObject(source, background_);
-        ::StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                     SRCCOPY);
+        HGDIOBJ previous = ::SelectObject(source, background_.Bitmap());
+        const SIZE size = background_.Size();
+        ::StretchBlt(dc, 0, 0, client.right, client.bottom, source, 0, 0, size.cx, size.cy, SRCCOPY);
         ::SelectObject(source, previous);
         ::DeleteDC(source);
     } else {

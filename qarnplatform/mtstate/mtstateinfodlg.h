@@ -6,6 +6,7 @@
 #pragma once
 
 #include "window/button_st.h"
+#include "window/dialog_background.h"
 #include "window/dialog.h"
 #include "window/label.h"
 
@@ -40,6 +41,5 @@ private:
 
     CLabel labels_[8];
     CButtonST listButton_;
-    HBITMAP background_ = nullptr;
-    SIZE backgroundSize_ = {0, 0};
+    CDialogBackground background_;
 };

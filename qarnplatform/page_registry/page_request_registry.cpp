@@ -1,8 +1,12 @@
 #include "page_request_registry.h"
 
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <tuple>
+
+#include "page_request_records.h"
+#include "private_messages.h"
 
 namespace {
 
@@ -58,6 +62,15 @@ LRESULT SendPageRequest(HWND mainWindow, UINT message, WPARAM kind, const void* 
     if (!mainWindow || !::IsWindow(mainWindow)) return -1;
     CPageRequestRegistration registration(record, recordKind);
     return ::SendMessageA(mainWindow, message, kind, reinterpret_cast<LPARAM>(record));
+}
+
+LRESULT SendPayPointsRequest(HWND mainWindow, WPARAM code, const char* kind, const std::string& id,
+                             const std::string& points) {
+    tagPayPointsRequest request;
+    request.id = id;
+    request.kind = kind;
+    request.points = std::atoi(points.c_str());
+    return SendPageRequest(mainWindow, WM_PAY_POINTS_REQUEST, code, &request, PageRecordKind::kPayPoints);
 }
 
 const void* RegisteredPageRecord(LPARAM lParam, PageRecordKind kind) { return RecordFromMessageOf(lParam, kind); }

@@ -1,7 +1,5 @@
 #include "course_web_dlg.h"
 
-#include <cstdlib>
-
 #include "base64.h"
 #include "detail_windows.h"
 #include "interface.h"
@@ -32,11 +30,7 @@ LRESULT CUCourseNagWwbDlg::RequestPayPoints(const std::string& id, const std::st
     if (points == "0") return 0;
     // Without the main window nobody takes the points: SendPageRequest
     // refuses, and the tutorial stays shut.
-    tagPayPointsRequest request;
-    request.id = id;
-    request.kind = "course";
-    request.points = std::atoi(points.c_str());
-    return SendPageRequest(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForCourse, &request, PageRecordKind::kPayPoints);
+    return SendPayPointsRequest(requestWnd_, kPayForCourse, "course", id, points);
 }
 
 void CUCourseNagWwbDlg::openDetailPage(const std::string& fields) {

@@ -250,11 +250,7 @@ CMtDlTabStruct CMaterialNagWebDlg::GetRowById(const std::string& id, bool* found
 LRESULT CMaterialNagWebDlg::RequestPayPoints(const std::string& id, const std::string& score) {
     // Without the main window nobody takes the points: SendPageRequest
     // refuses, and there is no download.
-    tagPayPointsRequest request;
-    request.id = id;
-    request.kind = "material";
-    request.points = std::atoi(score.c_str());
-    return SendPageRequest(requestWnd_, WM_PAY_POINTS_REQUEST, kPayForMaterial, &request, PageRecordKind::kPayPoints);
+    return SendPayPointsRequest(requestWnd_, kPayForMaterial, "material", id, score);
 }
 
 LRESULT CMaterialNagWebDlg::RequestUsageCount(const std::string& serial) {

@@ -77,7 +77,6 @@ CUserSetDlg::CUserSetDlg(CWnd* frame)
 
 CUserSetDlg::~CUserSetDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    if (background_) ::DeleteObject(background_);
     if (groupFont_) ::DeleteObject(groupFont_);
 }
 
@@ -92,12 +91,7 @@ void CUserSetDlg::Place(UINT id, int x, int y, int width, int height) {
 
 BOOL CUserSetDlg::OnInitDialog() {
     CStandardDialog::OnInitDialog();
-    if (background_) ::DeleteObject(background_);
-    background_ = LoadBitmapResource(IDB_USERSET_BACKGROUND, &backgroundSize_);
-    if (background_) {
-        ::SetWindowPos(m_hWnd, nullptr, 0, 0, backgroundSize_.cx, backgroundSize_.cy,
-                       SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    background_.LoadInto(m_hWnd, IDB_USERSET_BACKGROUND);
     if (!groupFont_) {
         groupFont_ = ::CreateFontA(-12, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, "宋体");
@@ -257,8 +251,7 @@ BOOL CUserSetDlg::IsDragPoint(POINT point) const {
 }
 
 void CUserSetDlg::DoPaint(HDC dc) {
-    RECT client = GetClientRect();
-    DrawBitmap(dc, background_, 0, 0, client.right, client.bottom);
+    background_.Paint(dc, GetClientRect());
     HGDIOBJ previousFont = ::SelectObject(dc, groupFont_);
     HPEN line = ::CreatePen(PS_SOLID, 1, kGroupLine);
     HGDIOBJ previousPen = ::SelectObject(dc, line);

@@ -21,6 +21,7 @@
 #include "mycheck.h"
 #include "user_set_config.h"
 #include "window/button_st.h"
+#include "window/dialog_background.h"
 #include "window/translucent_pair.h"
 
 // The autostart agent as the dialog uses it.
@@ -97,8 +98,7 @@ private:
     CButtonST cancelButton_;
     CButtonST applyButton_;
     CButtonST closeButton_;
-    HBITMAP background_ = nullptr;
-    SIZE backgroundSize_ = {0, 0};
+    CDialogBackground background_;
     HFONT groupFont_ = nullptr;
 };
 
