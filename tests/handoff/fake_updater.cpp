@@ -70,6 +70,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
     const DWORD begin = GetTickCount();
     while (GetTickCount() - begin < linger && Echo().empty()) Sleep(20);
     pipe.Close();
-    std::ofstream(folder + "echo.txt", std::ios::binary) << Echo();
+    // Written whole under another name first: the tests wait for echo.txt
+    // to exist and then read it.
+    std::ofstream(folder + "echo.tmp", std::ios::binary) << Echo();
+    MoveFileExA((folder + "echo.tmp").c_str(), (folder + "echo.txt").c_str(), MOVEFILE_REPLACE_EXISTING);
     return 0;
 }
