@@ -167,7 +167,9 @@ bool CUApp::ResetBaselineHashes() {
     CUVersionList baseline;
     if (!ReadVersionList(paths_.BaselineList(), &baseline)) return false;
     // A list fetched from the server says nothing of what is installed:
-    // every file and package in it counts as changed.
+    // every file and package in it counts as changed. A package that kept
+    // its hash would match the new list's, and a package update the
+    // versions call for would fetch nothing until the server lists another.
     for (CUListEntry& entry : baseline.files) entry.hash = L"0";
     for (CUListEntry& entry : baseline.packages) entry.hash = L"0";
     return WriteVersionList(paths_.BaselineList(), baseline);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -81,6 +82,19 @@ HANDLE Start(const std::wstring& program, const std::wstring& arguments) {
 // Checks every 50 ms.
 bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     return testing_support::WaitUntil(condition, timeoutMs, 50);
+}
+
+// The update dialog of the updater process, or null while it has none (by
+// process: another test may show a dialog of the same title).
+HWND DialogOf(HANDLE updater) {
+    const DWORD processId = GetProcessId(updater);
+    for (HWND window = FindWindowExW(nullptr, nullptr, L"#32770", kUpdaterTitle); window;
+         window = FindWindowExW(nullptr, window, L"#32770", kUpdaterTitle)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId) return window;
+    }
+    return nullptr;
 }
 
 class UpdaterWorkflow : public ::testing::Test {
@@ -217,6 +231,47 @@ TEST_F(UpdaterWorkflow, WorksOnWhenTheMainProgramDoesNotListen) {
     PublishList("1.0", "3", "1.0", {{"notes.txt", "notes 1.0.3"}}, {});
     ASSERT_TRUE(RunUpdater(L"1.0.2.0"));  // no pipe: nobody hears it, it works anyway
     EXPECT_NE(std::string::npos, Pending().find("<install>3</install>"));
+}
+
+TEST_F(UpdaterWorkflow, FirstCheckWithoutABaselineFetchesTheWholePayloadOfItsType) {
+    struct Case {
+        const char* what;
+        const char* mversion;
+        const char* subversion;
+        std::vector<std::string> fetched;  // the names of what is fetched
+    };
+    // Installed 1.0.2 without a baseline list; notes.txt is as the list has
+    // it, so only a baseline that knows nothing fetches it again.
+    const Case cases[] = {
+        {"small update: every file, the unchanged one too", "1.0", "3", {"notes.txt", "brush.dll"}},
+        {"package update: the package", "1.1", "0", {"KestrinSetup.exe"}},
+    };
+    const Entries files = {{"notes.txt", "notes 1.0.2"}, {"brush.dll", "brush 1.0.3"}};
+    const Entries packages = {{"KestrinSetup.exe", installerBytes_}};
+    std::map<std::string, std::string> named;  // stored path -> entry name
+    for (const Entries* entries : {&files, &packages}) {
+        for (const auto& entry : *entries) named["/client/update/" + WideToUtf8(HashBytes(entry.second))] = entry.first;
+    }
+    WriteFileW(program_ + L"\\notes.txt", "notes 1.0.2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        updater_test::RemoveTreeW(program_ + L"\\Update");
+        DeleteFileW((program_ + L"\\fake_dravik_codes.log").c_str());
+        PublishList(c.mversion, c.subversion, "1.0", files, packages);
+        standin_client::Reset();  // keeps what is stored; the log starts here
+        StartDravik();
+        ASSERT_TRUE(RunUpdater(L"1.0.2.0", 1));
+        std::vector<std::string> fetched;
+        for (const auto& request : standin_client::Log()) {
+            if (request.size() > 1 && named.count(request[1])) fetched.push_back(named[request[1]]);
+        }
+        std::sort(fetched.begin(), fetched.end());
+        std::vector<std::string> expected = c.fetched;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(expected, fetched);
+        EXPECT_TRUE(Codes(0).empty());
+        StopDravik();
+    }
 }
 
 TEST_F(UpdaterWorkflow, SmallUpdateIsDownloadedThenInstalledAtTheNextStart) {
@@ -375,6 +430,8 @@ TEST_F(UpdaterWorkflow, ServerFailuresReachTheMainProgramAsTheirDigits) {
         {"missing payload", "", "status=404", "16391"},
         {"list answers 500", "/client/files.xml", "status=500", "16399"},
         {"payload cut short", "", "cut=2", "16393"},
+        // Without a length the bytes cannot be checked, so none are kept.
+        {"payload without a length", "", "nolength=1", "16397"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -386,6 +443,8 @@ TEST_F(UpdaterWorkflow, ServerFailuresReachTheMainProgramAsTheirDigits) {
         StartDravik();
         ASSERT_TRUE(RunUpdater(L"1.0.2.0"));
         EXPECT_EQ(std::vector<std::string>{c.code}, Codes(1));
+        EXPECT_FALSE(ExistsW(UpdateFile(L"UpdateFiles\\notes.txt")));
+        EXPECT_FALSE(ExistsW(UpdateFile(L"config.xml")));
         StopDravik();
     }
 }
@@ -477,7 +536,7 @@ TEST_F(UpdaterWorkflow, AskingTheUserShowsTheDialogAndItsButtonsWork) {
         HWND dialog = nullptr;
         EXPECT_TRUE(WaitUntil(
             [&] {
-                dialog = FindWindowW(L"#32770", kUpdaterTitle);
+                dialog = DialogOf(updater);
                 return dialog && IsWindowVisible(dialog);
             },
             30000));
@@ -494,6 +553,52 @@ TEST_F(UpdaterWorkflow, AskingTheUserShowsTheDialogAndItsButtonsWork) {
         TerminateProcess(updater, 1);
         CloseHandle(updater);
         EXPECT_EQ(c.downloads, ExistsW(UpdateFile(L"Package\\KestrinSetup.exe")));
+        StopDravik();
+    }
+}
+
+TEST_F(UpdaterWorkflow, DialogStaysHiddenWhenNobodyHasToBeAsked) {
+    struct Case {
+        const char* what;
+        const char* mversion;
+        const char* subversion;
+        const char* lowversion;
+        int preference;
+        const char* pending;  // what the run leaves to install
+    };
+    // Installed 1.0.2. The forced and the small run have the preference
+    // "ask the user": still only an optional update may ask.
+    const Case cases[] = {
+        {"forced", "1.1", "0", "1.1", 0, "<install>1</install>"},
+        {"small", "1.0", "3", "1.0", 0, "<install>3</install>"},
+        {"optional, preference update without asking", "1.1", "0", "1.0", 1, "<install>2</install>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        updater_test::RemoveTreeW(program_ + L"\\Update");
+        PublishList(c.mversion, c.subversion, c.lowversion, {{"notes.txt", std::string("notes ") + c.what}},
+                    {{"KestrinSetup.exe", installerBytes_}});
+        StartDravik();
+        HANDLE updater = StartUpdater(L"1.0.2.0", c.preference, 0);
+        ASSERT_NE(nullptr, updater);
+        // The dialog's window, watched from the start of the run to its end.
+        bool seen = false, shown = false;
+        const bool ended = WaitUntil(
+            [&] {
+                const bool done = WaitForSingleObject(updater, 0) == WAIT_OBJECT_0;
+                if (HWND dialog = DialogOf(updater)) {
+                    seen = true;
+                    shown = shown || IsWindowVisible(dialog);
+                }
+                return done;
+            },
+            kRunLimitMs);
+        if (!ended) TerminateProcess(updater, 1);
+        CloseHandle(updater);
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(seen);  // the window was there to be watched
+        EXPECT_FALSE(shown);
+        EXPECT_NE(std::string::npos, Pending().find(c.pending)) << Pending();
         StopDravik();
     }
 }
