@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "base64.h"
 #include "des_cipher.h"
@@ -37,26 +39,46 @@ void Trace(const char* text) { ::OutputDebugStringA(text); }
 // The drawing-program code a material id begins with.
 int ProgramCodeOfId(const std::string& id) { return id.size() >= 3 ? std::atoi(id.substr(0, 3).c_str()) : 0; }
 
-// What one status query needs: a copy of the ids, the page's window, and
-// the page's stop mark, which it shares with every query of the page.
+std::mutex g_stepHookLock;
+StorePageStepHook g_stepHook;
+
+void RunStepHook(StorePageStep step) {
+    StorePageStepHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_stepHookLock);
+        hook = g_stepHook;
+    }
+    if (hook) hook(step);
+}
+
+// What the page shares with its workers: the stop mark, and the end of the
+// opening, which every status query waits for before it reads.
+struct WorkerShare {
+    std::atomic<bool> stop{false};
+    HANDLE opened = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ~WorkerShare() {
+        if (opened) ::CloseHandle(opened);
+    }
+};
+
+// What one status query needs: a copy of the ids, the page's window, the
+// query's number and what the page shares with its workers.
 struct QueryJob {
     std::string ids;
     HWND page;
-    std::shared_ptr<std::atomic<bool>> stop;
+    unsigned number;
+    std::shared_ptr<WorkerShare> share;
 };
-
-DWORD WINAPI QueryThreadProc(LPVOID parameter) {
-    std::unique_ptr<QueryJob> job(static_cast<QueryJob*>(parameter));
-    CMtDlTabArray rows = CMaterialNagWebDlg::QueryIdsStatus(job->ids);
-    // The rows live on this stack while the page reads them.
-    if (!*job->stop && ::IsWindow(job->page))
-        ::SendMessageA(job->page, WM_MATERIAL_IDS_STATUS_READY, reinterpret_cast<WPARAM>(&rows), 0);
-    return 0;
-}
 
 }  // namespace
 
 HWND GetMaterialPageWindow() { return g_materialPageWnd; }
+
+StorePageStepHook SetStorePageStepHook(StorePageStepHook hook) {
+    std::lock_guard<std::mutex> lock(g_stepHookLock);
+    g_stepHook.swap(hook);
+    return hook;
+}
 
 std::unique_ptr<IMaterialDownloads> MakeProgramDownloads() {
     return std::unique_ptr<IMaterialDownloads>(new CMaterialInetManager());
@@ -66,9 +88,17 @@ std::unique_ptr<IMaterialInstalls> MakeProgramInstalls() {
     return std::unique_ptr<IMaterialInstalls>(new CMaterialSetupManager());
 }
 
-struct CMaterialNagWebDlg::QueryThreads {
-    std::shared_ptr<std::atomic<bool>> stop = std::make_shared<std::atomic<bool>>(false);
+// The page's workers and the order of the status answers; all but the
+// shared part is used on the window's thread only.
+struct CMaterialNagWebDlg::Workers {
+    std::shared_ptr<WorkerShare> share = std::make_shared<WorkerShare>();
     std::vector<HANDLE> running;
+    // The newest status query; only its answer reaches the page.
+    unsigned newestQuery = 0;
+    bool awaitingAnswer = false;
+    // The statuses pushed since the newest query began: newer than what it
+    // read, so they stand over its answer.
+    std::map<std::string, int> pushedSinceQuery;
 
     void DropFinished() {
         for (size_t i = running.size(); i-- > 0;) {
@@ -77,6 +107,27 @@ struct CMaterialNagWebDlg::QueryThreads {
                 running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
             }
         }
+    }
+
+    static DWORD WINAPI OpeningProc(LPVOID parameter) {
+        std::unique_ptr<std::shared_ptr<WorkerShare>> share(static_cast<std::shared_ptr<WorkerShare>*>(parameter));
+        RunStepHook(StorePageStep::kOpening);
+        OpenTable();
+        ::SetEvent((*share)->opened);
+        return 0;
+    }
+
+    static DWORD WINAPI QueryProc(LPVOID parameter) {
+        std::unique_ptr<QueryJob> job(static_cast<QueryJob*>(parameter));
+        ::WaitForSingleObject(job->share->opened, INFINITE);
+        if (job->share->stop) return 0;
+        CMtDlTabArray rows = QueryIdsStatus(job->ids);
+        RunStepHook(StorePageStep::kQueryAnswer);
+        // The rows live on this stack while the page reads them.
+        if (!job->share->stop && ::IsWindow(job->page))
+            ::SendMessageA(job->page, WM_MATERIAL_IDS_STATUS_READY, reinterpret_cast<WPARAM>(&rows),
+                           static_cast<LPARAM>(job->number));
+        return 0;
     }
 };
 
@@ -94,15 +145,15 @@ CMaterialNagWebDlg::CMaterialNagWebDlg(HWND parent, std::unique_ptr<IMaterialDow
     : CUlNagWebDlg(IDD_MATERIAL_NAG_PAGE, IDR_HTML_MATERIAL_PAGE, parent),
       downloads_(downloads ? std::move(downloads) : MakeProgramDownloads()),
       installs_(installs ? std::move(installs) : MakeProgramInstalls()),
-      queries_(new QueryThreads()) {}
+      workers_(new Workers()) {}
 
 CMaterialNagWebDlg::~CMaterialNagWebDlg() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
-    // WM_DESTROY has stopped the status queries and waited for them (none
-    // starts without the window). One still running after that wait holds
-    // only its own copies; its answer finds no window.
-    for (HANDLE thread : queries_->running) ::CloseHandle(thread);
-    queries_->running.clear();
+    // WM_DESTROY has stopped the workers and waited for them (none starts
+    // without the window). One still running after that wait holds only
+    // its own copies; a query's answer finds no window.
+    for (HANDLE thread : workers_->running) ::CloseHandle(thread);
+    workers_->running.clear();
 }
 
 void CMaterialNagWebDlg::SetOwnerWnd(HWND owner) {
@@ -125,19 +176,40 @@ BOOL CMaterialNagWebDlg::OnInitDialog() {
     CUlNagWebDlg::OnInitDialog();
     if (downloads_) downloads_->AddNotifyWindow(m_hWnd);
     if (installs_) installs_->SetOwnerPage(m_hWnd);
-    ResetInterruptedStatuses();
+    StartOpening();
     return TRUE;
+}
+
+void CMaterialNagWebDlg::StartOpening() {
+    auto* share = new std::shared_ptr<WorkerShare>(workers_->share);
+    HANDLE thread = ::CreateThread(nullptr, 0, &Workers::OpeningProc, share, 0, nullptr);
+    if (thread) {
+        workers_->running.push_back(thread);
+        return;
+    }
+    delete share;
+    // No worker to be had: the opening's work is done here rather than not
+    // at all, and the queries may read.
+    OpenTable();
+    ::SetEvent(workers_->share->opened);
+}
+
+void CMaterialNagWebDlg::OpenTable() {
+    CMtDbDlTabHelper().EnsureTable();
+    ResetInterruptedStatuses();
 }
 
 void CMaterialNagWebDlg::ResetInterruptedStatuses() {
     // Work a previous run left unfinished starts again from "not installed".
+    // Each row changes only from the status it was read in: a row that has
+    // moved on or gone since is left as it is.
     CMtDbDlTabHelper helper;
     CMtDlTabArray rows;
     helper.SelectAll(rows);
     for (const CMtDlTabStruct& row : rows) {
         int status = row.GetStatus();
         if (status == kMtStatusWaiting || status == kMtStatusDownloading || status == kMtStatusInstalling)
-            helper.SetStatus(row.GetId(), kMtStatusNotInstalled);
+            helper.ChangeStatus(row.GetId(), status, kMtStatusNotInstalled);
     }
 }
 
@@ -188,28 +260,33 @@ void CMaterialNagWebDlg::endLoadPage() {
 
 void CMaterialNagWebDlg::StartStatusQuery() {
     if (!m_hWnd || closing_) return;
-    queries_->DropFinished();
-    auto* job = new QueryJob{listedIds_, m_hWnd, queries_->stop};
-    HANDLE thread = ::CreateThread(nullptr, 0, &QueryThreadProc, job, 0, nullptr);
+    workers_->DropFinished();
+    const unsigned number = workers_->newestQuery + 1;
+    auto* job = new QueryJob{listedIds_, m_hWnd, number, workers_->share};
+    HANDLE thread = ::CreateThread(nullptr, 0, &Workers::QueryProc, job, 0, nullptr);
     if (!thread) {
+        // The query before stays the newest, and its answer still counts.
         delete job;
         return;
     }
-    queries_->running.push_back(thread);
+    workers_->running.push_back(thread);
+    workers_->newestQuery = number;
+    workers_->awaitingAnswer = true;
+    workers_->pushedSinceQuery.clear();
 }
 
 BOOL CMaterialNagWebDlg::WaitForQueries(DWORD timeoutMs) {
     DWORD start = ::GetTickCount();
     for (;;) {
-        queries_->DropFinished();
-        if (queries_->running.empty()) return TRUE;
+        workers_->DropFinished();
+        if (workers_->running.empty()) return TRUE;
         DWORD spent = ::GetTickCount() - start;
         if (spent >= timeoutMs) return FALSE;
-        DWORD count = static_cast<DWORD>(queries_->running.size() < MAXIMUM_WAIT_OBJECTS - 1
-                                             ? queries_->running.size()
+        DWORD count = static_cast<DWORD>(workers_->running.size() < MAXIMUM_WAIT_OBJECTS - 1
+                                             ? workers_->running.size()
                                              : MAXIMUM_WAIT_OBJECTS - 1);
         // A query's answer is a sent message: it must get in while we wait.
-        DWORD woke = ::MsgWaitForMultipleObjects(count, queries_->running.data(), FALSE, timeoutMs - spent,
+        DWORD woke = ::MsgWaitForMultipleObjects(count, workers_->running.data(), FALSE, timeoutMs - spent,
                                                  QS_SENDMESSAGE);
         if (woke == WAIT_OBJECT_0 + count) {
             MSG msg;
@@ -218,13 +295,23 @@ BOOL CMaterialNagWebDlg::WaitForQueries(DWORD timeoutMs) {
     }
 }
 
-LRESULT CMaterialNagWebDlg::OnIdsStatusReady(const CMtDlTabArray* rows) {
+LRESULT CMaterialNagWebDlg::OnIdsStatusReady(const CMtDlTabArray* rows, unsigned queryNumber) {
     if (closing_ || !rows || rows->empty()) return -1;
-    CallPageFunction("getIdsStatus", {FormatIdsStatus(*rows)});
+    // An older query's answer: the newest one's follows, or has come.
+    if (!workers_->awaitingAnswer || queryNumber != workers_->newestQuery) return 0;
+    workers_->awaitingAnswer = false;
+    CMtDlTabArray shown = *rows;
+    for (CMtDlTabStruct& row : shown) {
+        auto pushed = workers_->pushedSinceQuery.find(row.GetId());
+        if (pushed != workers_->pushedSinceQuery.end()) row.SetStatus(pushed->second);
+    }
+    workers_->pushedSinceQuery.clear();
+    CallPageFunction("getIdsStatus", {FormatIdsStatus(shown)});
     return 0;
 }
 
 void CMaterialNagWebDlg::PushStatus(const std::string& id, int status) {
+    if (workers_->awaitingAnswer) workers_->pushedSinceQuery[id] = status;
     CMtDlTabStruct row;
     row.SetId(id);
     row.SetStatus(status);
@@ -434,7 +521,7 @@ LRESULT CMaterialNagWebDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
     case WM_MATERIAL_TASK_EVENT:
         return OnTaskEvent(wParam, lParam);
     case WM_MATERIAL_IDS_STATUS_READY:
-        return OnIdsStatusReady(reinterpret_cast<const CMtDlTabArray*>(wParam));
+        return OnIdsStatusReady(reinterpret_cast<const CMtDlTabArray*>(wParam), static_cast<unsigned>(lParam));
     case WM_MATERIAL_STATUS_CHANGED:
         if (wParam) UpdateStatus(*reinterpret_cast<const std::string*>(wParam), static_cast<int>(lParam));
         return 0;
@@ -462,10 +549,10 @@ LRESULT CMaterialNagWebDlg::WindowProc(UINT message, WPARAM wParam, LPARAM lPara
         if (lParam) OnUninstall(*reinterpret_cast<const tagDownloadRowRecord*>(lParam));
         return 0;
     case WM_DESTROY:
-        // Running queries finish (or are left to find no window) before the
-        // page goes; their answers meanwhile are refused.
+        // Running workers finish (or are left to find no window) before the
+        // page goes; the queries' answers meanwhile are refused.
         closing_ = true;
-        *queries_->stop = true;
+        workers_->share->stop = true;
         WaitForQueries(kQueryStopWaitMs);
         if (downloads_) downloads_->RemoveNotifyWindow(m_hWnd);
         if (g_materialPageWnd == m_hWnd) g_materialPageWnd = nullptr;

@@ -8,13 +8,19 @@
 //
 // Status queries ("responseListIds", "endLoadPage") read the database on a
 // worker of their own, never on the window's thread: a page may list
-// thousands of ids.
+// thousands of ids. Only the newest query's answer reaches the page, and a
+// status pushed after that query began stands over what the query read.
+// The page's opening brings the table up to date on a worker too (an older
+// removal library's table has no Guid, and nothing reads or writes it
+// until it has) and sets back work a previous run left unfinished; every
+// query waits for that before it reads.
 //
 // Every material id from the page, the download list or the managers must be
 // a valid id (IsValidMaterialId) before it reaches a lookup, a row, a path or
 // a download; the page is answered status 1 for any other.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,8 +77,9 @@ public:
     // The status text "getIdsStatus" gets for the rows; empty for none.
     static std::string FormatIdsStatus(const CMtDlTabArray& rows);
 
-    // Waits up to timeoutMs for the running status queries, letting their
-    // answers in meanwhile; TRUE when none is left.
+    // Waits up to timeoutMs for the page's workers (its opening and its
+    // status queries), letting their answers in meanwhile; TRUE when none
+    // is left.
     BOOL WaitForQueries(DWORD timeoutMs);
 
 protected:
@@ -82,17 +89,21 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    struct QueryThreads;
+    struct Workers;
 
     LRESULT OnTaskEvent(WPARAM code, LPARAM data);
-    LRESULT OnIdsStatusReady(const CMtDlTabArray* rows);
+    // The answer of the query with that number; an older query's is dropped.
+    LRESULT OnIdsStatusReady(const CMtDlTabArray* rows, unsigned queryNumber);
     void OnDownloadAgain(const tagDownloadRowRecord& record);
     void OnUninstall(const tagDownloadRowRecord& record);
 
     // The status query of the listed ids on a worker of its own; its answer
     // comes back as WM_MATERIAL_IDS_STATUS_READY.
     void StartStatusQuery();
-    void ResetInterruptedStatuses();
+    // The opening's work on a worker of its own, and the work itself.
+    void StartOpening();
+    static void OpenTable();
+    static void ResetInterruptedStatuses();
     void PushStatus(const std::string& id, int status);
     void UpdateStatus(const std::string& id, int status);
     void StartUninstall(const std::string& id);
@@ -109,7 +120,7 @@ private:
     std::unique_ptr<IMaterialDownloads> downloads_;
     std::string listedIds_;
     std::unique_ptr<IMaterialInstalls> installs_;
-    std::unique_ptr<QueryThreads> queries_;
+    std::unique_ptr<Workers> workers_;
     bool closing_ = false;
 };
 
@@ -153,3 +164,11 @@ private:
 // The store's content page window, where the download list sends its row
 // requests; null while there is none.
 HWND GetMaterialPageWindow();
+
+// Where a store page's worker calls the step hook: before the opening's
+// database work, and between a status query's read and its answer.
+enum class StorePageStep { kOpening, kQueryAnswer };
+// Tests hold a worker there to order it against other work; empty: none.
+// Returns the previous hook.
+using StorePageStepHook = std::function<void(StorePageStep step)>;
+StorePageStepHook SetStorePageStepHook(StorePageStepHook hook);

@@ -7,7 +7,8 @@
 //   WM_SET_FRAME_TITLE: a detail container to its frame, wParam the title
 //     (const char*, valid during the call).
 //   WM_MATERIAL_IDS_STATUS_READY: the store's status query to the page,
-//     wParam the CMtDlTabArray of the query (valid during the call).
+//     wParam the CMtDlTabArray of the query (valid during the call), lParam
+//     the query's number.
 //   WM_PAY_POINTS_REQUEST (wParam a PayPointsKind, lParam a
 //     tagPayPointsRequest) and WM_USAGE_COUNT (wParam 1, lParam a
 //     tagUsageCountRequest): pages to the main window by SendMessage; the

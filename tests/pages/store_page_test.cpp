@@ -21,6 +21,7 @@
 #include "material_web_dlg.h"
 #include "mt_db_tab_helper.h"
 #include "mtstate_resource.h"
+#include "older_material_table.h"
 #include "mtstateinfodlg.h"
 #include "page_test_support.h"
 #include "pathhelper.h"
@@ -130,6 +131,35 @@ private:
     std::thread holder_;
 };
 
+// Holds the first worker of the store page that reaches the step until
+// Release(). After kSafetyMs it goes on by itself, so that a page that never
+// lets the test go on cannot hang it.
+class WorkerHold {
+public:
+    static constexpr DWORD kSafetyMs = 10000;
+
+    ~WorkerHold() {
+        Release();
+        SetStorePageStepHook(nullptr);
+        ::CloseHandle(held_);
+        ::CloseHandle(release_);
+    }
+    void Hold(StorePageStep step) {
+        SetStorePageStepHook([this, step](StorePageStep reached) {
+            if (reached != step || taken_.exchange(true)) return;
+            ::SetEvent(held_);
+            ::WaitForSingleObject(release_, kSafetyMs);
+        });
+    }
+    bool WaitUntilHeld() { return ::WaitForSingleObject(held_, kAnswerMs) == WAIT_OBJECT_0; }
+    void Release() { ::SetEvent(release_); }
+
+private:
+    HANDLE held_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release_ = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    std::atomic<bool> taken_{false};
+};
+
 std::string Deciphered(const std::string& hex) {
     std::string plain;
     DesDecryptText(hex, &plain);
@@ -141,6 +171,7 @@ protected:
     void SetUp() override { page_test::UseTestHosts(); }
 
     void TearDown() override {
+        hold_.Release();
         if (scriptObject_) scriptObject_->Release();
         script_.reset();
         store_.reset();
@@ -159,8 +190,17 @@ protected:
         return none;
     }
 
-    // Opens the store with the page script and its items loaded.
-    void Open(HWND parent = nullptr) {
+    std::vector<std::string> ColumnNames() {
+        CDbFieldContainer columns;
+        db_.ReadTableColumns("Download", columns);
+        std::vector<std::string> names;
+        for (const CDbField& field : columns.Fields()) names.push_back(field.GetName());
+        return names;
+    }
+
+    // Opens the store with the page script and its items loaded; unless
+    // told otherwise, once the page's opening work on the table is done.
+    void Open(HWND parent = nullptr, bool waitForOpening = true) {
         store_.reset(new CUMaterialWebDlg(parent ? parent : parent_.hwnd()));
         store_->SetOwnerWnd(main_.hwnd());
         store_->SetManagersForPage(std::unique_ptr<IMaterialDownloads>(new RecordingDownloads(&log_)),
@@ -182,6 +222,9 @@ protected:
         scriptObject_ = script_->GetScriptDispatch();
         browser_->script = scriptObject_;
         log_.calls.clear();
+        if (waitForOpening) {
+            ASSERT_TRUE(page_->WaitForQueries(kAnswerMs));
+        }
     }
 
     static std::string Item(const std::string& id, const std::string& type, const std::string& score,
@@ -209,6 +252,7 @@ protected:
     page_test::ParentWindow parent_;
     FakeMainWindow main_;
     ManagerLog log_;
+    WorkerHold hold_;  // outlives the store and its workers
     std::unique_ptr<CUMaterialWebDlg> store_;
     CMaterialNagWebDlg* page_ = nullptr;
     FakePageBrowser* browser_ = nullptr;
@@ -236,8 +280,8 @@ TEST_F(StorePageTest, ListedIdsAreAnsweredWithTheirRowsStatusAsText) {
 }
 
 // A page that lists 10 000 ids: both of its status queries run on workers,
-// so its calls return while the database is still locked, and both answers
-// come once it opens.
+// so its calls return while the database is still locked, and once it opens
+// the newer query's answer comes (the older one's is not given).
 TEST_F(StorePageTest, StatusQueriesOfManyIdsLeaveTheWindowsThreadFree) {
     Db().SetStatus(kPen, 5);
     Open();
@@ -257,8 +301,10 @@ TEST_F(StorePageTest, StatusQueriesOfManyIdsLeaveTheWindowsThreadFree) {
         EXPECT_EQ("0", script_->Eval("answers"));
         EXPECT_EQ("", PageStatus(kPen));
         gate.Open();
-        ASSERT_TRUE(page_test::PumpUntil([&] { return script_->Eval("answers") == "2"; }, kAnswerMs));
+        ASSERT_TRUE(page_test::PumpUntil([&] { return script_->Eval("answers") == "1"; }, kAnswerMs));
+        ASSERT_TRUE(page_->WaitForQueries(kAnswerMs));
     }
+    EXPECT_EQ("1", script_->Eval("answers"));
     EXPECT_EQ("5", PageStatus(kPen));
     EXPECT_EQ("1", PageStatus(last));
     EXPECT_EQ(ids, page_->GetListedIds());
@@ -272,6 +318,87 @@ TEST_F(StorePageTest, WorkLeftUnfinishedStartsAgainAsNotInstalled) {
     EXPECT_EQ(1, Row(kPen).GetStatus());
     EXPECT_EQ(1, Row(kTone).GetStatus());
     EXPECT_EQ(5, Row(kOther).GetStatus());
+}
+
+// The older removal library's table with rows, and the page's opening held
+// on its worker: the window's thread goes on, a status query waits for the
+// opening, and its answer reads the upgraded table with the unfinished work
+// set back.
+TEST_F(StorePageTest, OpeningUpgradesAnOlderTableOnAWorkerBeforeAnyQuery) {
+    CreateOlderMaterialTable({"'" + kPen + "',5,'old','53301203','U','2026-12-01 08:00','S','brush'",
+                      "'" + kTone + "',3,'tone','43301501','','0000-00-00','',''"});
+    hold_.Hold(StorePageStep::kOpening);
+    Open(nullptr, false);
+    ASSERT_TRUE(hold_.WaitUntilHeld());
+    ASSERT_TRUE(Click("startStorePage()"));
+    page_test::PumpFor(100);
+    EXPECT_EQ("", PageStatus(kPen));
+
+    hold_.Release();
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kOther) != ""; }, kAnswerMs));
+    EXPECT_EQ("5", PageStatus(kPen));
+    EXPECT_EQ("1", PageStatus(kTone));
+    EXPECT_EQ("1", PageStatus(kOther));
+    EXPECT_EQ((std::vector<std::string>{"Id", "Status", "Name", "Type", "Url", "Date", "Score", "Filelist", "Guid"}),
+              ColumnNames());
+    CMtDlTabStruct kept = Row(kPen);
+    EXPECT_EQ("old", kept.GetName());
+    EXPECT_EQ("2026-12-01 08:00", kept.GetDate());
+    EXPECT_EQ("brush", kept.GetFilelist());
+    EXPECT_EQ(1, Row(kTone).GetStatus());
+}
+
+// A slow first status query and a fast second one: the page keeps the
+// second one's answer, whichever script method started each, and never
+// gets the first one's.
+TEST_F(StorePageTest, OnlyTheNewestQuerysAnswerReachesThePage) {
+    struct Case {
+        const char* first;
+        const char* second;
+        const char* penAtTheEnd;  // "": the first list's id the second does not list
+    } cases[] = {
+        {"startStorePage()", "finishStorePage()", "6"},
+        {"startStorePage()", "window.external.responseListIds('4330150112345702')", ""},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        Db().SetStatus(kPen, 5);
+        Db().SetStatus(kTone, 8);
+        ASSERT_TRUE(Click("statuses = {};"));
+        WorkerHold hold;
+        hold.Hold(StorePageStep::kQueryAnswer);
+        ASSERT_TRUE(Click(c.first));
+        ASSERT_TRUE(hold.WaitUntilHeld());
+        Db().SetStatus(kPen, 6);
+        Db().SetStatus(kTone, 7);
+        ASSERT_TRUE(Click(c.second));
+        ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kTone) == "7"; }, kAnswerMs));
+        hold.Release();
+        ASSERT_TRUE(page_->WaitForQueries(kAnswerMs));
+        EXPECT_EQ(c.penAtTheEnd, PageStatus(kPen));
+        EXPECT_EQ("7", PageStatus(kTone));
+    }
+}
+
+// A status pushed while a query runs (here the install step's end) is newer
+// than what the query read: its answer leaves that status as pushed and
+// gives the others.
+TEST_F(StorePageTest, AStatusPushedDuringAQueryOutlivesItsAnswer) {
+    Db().SetStatus(kTone, 8);
+    Open();
+    hold_.Hold(StorePageStep::kQueryAnswer);
+    ASSERT_TRUE(Click("startStorePage()"));
+    ASSERT_TRUE(hold_.WaitUntilHeld());
+    std::string id = kPen;
+    ::SendMessageA(page_->m_hWnd, WM_MATERIAL_STATUS_CHANGED, reinterpret_cast<WPARAM>(&id), 5);
+    EXPECT_EQ("5", PageStatus(kPen));
+    hold_.Release();
+    ASSERT_TRUE(page_test::PumpUntil([&] { return PageStatus(kTone) != ""; }, kAnswerMs));
+    ASSERT_TRUE(page_->WaitForQueries(kAnswerMs));
+    EXPECT_EQ("5", PageStatus(kPen));
+    EXPECT_EQ("8", PageStatus(kTone));
+    EXPECT_EQ("1", PageStatus(kOther));
 }
 
 TEST_F(StorePageTest, EveryPieceIsAnsweredAndOnlyMaterialIdsAreLookedUp) {
@@ -541,7 +668,7 @@ TEST_F(StorePageTest, StatusResetsOfOneProgram) {
 }
 
 TEST_F(StorePageTest, ClosingWhileQueriesRunEndsThemFirst) {
-    Open();
+    Open(nullptr, false);  // the opening may still run too
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(Click("startStorePage()"));
     store_.reset();
     EXPECT_EQ(nullptr, GetMaterialPageWindow());
