@@ -81,6 +81,14 @@ void ServeList(HWND list) {
     g_list.previous = previous;
 }
 
+// The parts of a combo box; all null when it has none (or is no window).
+COMBOBOXINFO ReadComboInfo(HWND combo) {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!combo || !::GetComboBoxInfo(combo, &info)) info = COMBOBOXINFO{};
+    return info;
+}
+
 }  // namespace
 
 CCtrlComboboxEx::CCtrlComboboxEx() {
@@ -150,17 +158,9 @@ void CCtrlComboboxEx::SetListBorderColors(COLORREF outer, COLORREF inner) {
 
 bool CCtrlComboboxEx::ListWasMoved() { return g_list.moved; }
 
-HWND CCtrlComboboxEx::GetListWindow() const {
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof(info);
-    return m_hWnd && ::GetComboBoxInfo(m_hWnd, &info) ? info.hwndList : nullptr;
-}
+HWND CCtrlComboboxEx::GetListWindow() const { return ReadComboInfo(m_hWnd).hwndList; }
 
-HWND CCtrlComboboxEx::GetEditWindow() const {
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof(info);
-    return m_hWnd && ::GetComboBoxInfo(m_hWnd, &info) ? info.hwndItem : nullptr;
-}
+HWND CCtrlComboboxEx::GetEditWindow() const { return ReadComboInfo(m_hWnd).hwndItem; }
 
 bool CCtrlComboboxEx::HasEditPart() const {
     DWORD kind = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)) & 3;
@@ -194,9 +194,7 @@ void CCtrlComboboxEx::RubBorderOut(HDC dc) {
 
 void CCtrlComboboxEx::Paint() {
     if (firstPaint_) {
-        COMBOBOXINFO info = {};
-        info.cbSize = sizeof(info);
-        if (::GetComboBoxInfo(m_hWnd, &info)) ServeList(info.hwndList);
+        ServeList(GetListWindow());
         firstPaint_ = FALSE;
     }
     if (HasEditPart()) {
