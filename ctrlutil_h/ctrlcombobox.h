@@ -24,16 +24,19 @@ public:
     void SetButtonOnFocusOnly(BOOL on) { buttonOnFocusOnly_ = on; }
     void SetHoverBorderColor(COLORREF color);
     void SetBorderColor(COLORREF color);
-    // The drop-down list's border colours, shared by every combo box.
-    static void SetListOuterBorderColor(COLORREF color);
-    static void SetListInnerBorderColor(COLORREF color);
-    // Shifts the drop-down list down by offset pixels; negative: off.
+    // The outer and inner colour of the drop-down list's border, shared by
+    // every combo box; the list served now is repainted.
+    static void SetListBorderColors(COLORREF outer, COLORREF inner);
+    // Shifts the list down by offset pixels when it first asks for its
+    // colours, before the control's first paint; negative: off. From an
+    // offset of 1 on, the control's background erase paints white what the
+    // list covered before the shift.
     void SetListOffset(int offset) { listOffset_ = offset; }
 
     BOOL IsHover() const { return hover_; }
     int GetButtonFrame() const { return buttonFrame_; }
     BOOL IsButtonShown() const { return buttonShown_; }
-    HWND GetListWindow() const { return listWindow_; }
+    HWND GetListWindow() const;
     HWND GetEditWindow() const;
     // The shared list state: set by moves over the list, cleared by a press.
     static bool ListWasMoved();
@@ -51,13 +54,19 @@ private:
     void DrawBorder(HDC dc);
     void RubBorderOut(HDC dc);
     void DrawItem(const DRAWITEMSTRUCT& item);
+    // Moves the list down by the offset and remembers where it went.
+    void ShiftList(HWND list);
+    // Fills white the part of the shifted list's old area that it no longer
+    // covers, in the control's client coordinates, and repaints the list.
+    void EraseUnderShiftedList(HDC dc);
     bool HasEditPart() const;
     // A hover or leave notice of the control or its edit part.
     bool OnMouseNotice(HWND hwnd, UINT message);
 
     HFONT font_ = nullptr;
     int listOffset_ = -1;
-    HWND listWindow_ = nullptr;
+    POINT listPosition_ = {0, 0};  // the shifted list's place, in its parent's client coordinates
+    HWND shiftedList_ = nullptr;   // the list, once shifted
     BOOL firstPaint_ = TRUE;
     BOOL buttonOnFocusOnly_ = FALSE;
     BOOL hover_ = FALSE;

@@ -81,6 +81,14 @@ void ServeList(HWND list) {
     g_list.previous = previous;
 }
 
+// The parts of a combo box; all null when it has none (or is no window).
+COMBOBOXINFO ReadComboInfo(HWND combo) {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    if (!combo || !::GetComboBoxInfo(combo, &info)) info = COMBOBOXINFO{};
+    return info;
+}
+
 }  // namespace
 
 CCtrlComboboxEx::CCtrlComboboxEx() {
@@ -142,23 +150,17 @@ void CCtrlComboboxEx::SetBorderColor(COLORREF color) {
     if (m_hWnd) Invalidate(FALSE);
 }
 
-void CCtrlComboboxEx::SetListOuterBorderColor(COLORREF color) {
-    g_list.outer = color;
-    if (g_list.window) ::InvalidateRect(g_list.window, nullptr, TRUE);
-}
-
-void CCtrlComboboxEx::SetListInnerBorderColor(COLORREF color) {
-    g_list.inner = color;
+void CCtrlComboboxEx::SetListBorderColors(COLORREF outer, COLORREF inner) {
+    g_list.outer = outer;
+    g_list.inner = inner;
     if (g_list.window) ::InvalidateRect(g_list.window, nullptr, TRUE);
 }
 
 bool CCtrlComboboxEx::ListWasMoved() { return g_list.moved; }
 
-HWND CCtrlComboboxEx::GetEditWindow() const {
-    COMBOBOXINFO info = {};
-    info.cbSize = sizeof(info);
-    return m_hWnd && ::GetComboBoxInfo(m_hWnd, &info) ? info.hwndItem : nullptr;
-}
+HWND CCtrlComboboxEx::GetListWindow() const { return ReadComboInfo(m_hWnd).hwndList; }
+
+HWND CCtrlComboboxEx::GetEditWindow() const { return ReadComboInfo(m_hWnd).hwndItem; }
 
 bool CCtrlComboboxEx::HasEditPart() const {
     DWORD kind = static_cast<DWORD>(::GetWindowLongPtrA(m_hWnd, GWL_STYLE)) & 3;
@@ -192,12 +194,7 @@ void CCtrlComboboxEx::RubBorderOut(HDC dc) {
 
 void CCtrlComboboxEx::Paint() {
     if (firstPaint_) {
-        COMBOBOXINFO info = {};
-        info.cbSize = sizeof(info);
-        if (::GetComboBoxInfo(m_hWnd, &info)) {
-            ServeList(info.hwndList);
-            listWindow_ = info.hwndList;
-        }
+        ServeList(GetListWindow());
         firstPaint_ = FALSE;
     }
     if (HasEditPart()) {
@@ -287,6 +284,37 @@ void CCtrlComboboxEx::DrawItem(const DRAWITEMSTRUCT& item) {
     ::SelectObject(dc, oldFont);
 }
 
+void CCtrlComboboxEx::ShiftList(HWND list) {
+    // A drop-down list is a child of the desktop, the list of a simple
+    // combo box one of the control: its place is in its own parent's terms.
+    RECT rect;
+    ::GetWindowRect(list, &rect);
+    POINT topLeft = {rect.left, rect.top};
+    ::MapWindowPoints(HWND_DESKTOP, ::GetAncestor(list, GA_PARENT), &topLeft, 1);
+    listPosition_ = POINT{topLeft.x, topLeft.y + listOffset_};
+    shiftedList_ = list;
+    ::SetWindowPos(list, nullptr, listPosition_.x, listPosition_.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ::InvalidateRect(list, nullptr, TRUE);
+    Invalidate(FALSE);
+}
+
+void CCtrlComboboxEx::EraseUnderShiftedList(HDC dc) {
+    if (!::IsWindow(shiftedList_)) return;
+    RECT list;
+    ::GetWindowRect(shiftedList_, &list);
+    const RECT shifted = {listPosition_.x, listPosition_.y, listPosition_.x + (list.right - list.left),
+                          listPosition_.y + (list.bottom - list.top)};
+    RECT old = shifted;
+    ::OffsetRect(&old, 0, -listOffset_);
+    RECT uncovered;
+    // The list only moved down: what it left is one band along the old top.
+    if (::SubtractRect(&uncovered, &old, &shifted)) {
+        ::MapWindowPoints(::GetAncestor(shiftedList_, GA_PARENT), m_hWnd, reinterpret_cast<POINT*>(&uncovered), 2);
+        ::FillRect(dc, &uncovered, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+    }
+    ::InvalidateRect(shiftedList_, nullptr, TRUE);
+}
+
 bool CCtrlComboboxEx::OnMouseNotice(HWND hwnd, UINT message) {
     switch (message) {
     case WM_MOUSEMOVE:
@@ -323,6 +351,9 @@ BOOL CCtrlComboboxEx::PreTranslateMessage(MSG* msg) {
 
 LRESULT CCtrlComboboxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+    case WM_CREATE:
+        buttonOnFocusOnly_ = FALSE;
+        break;
     case WM_LBUTTONDOWN:
         g_list.moved = false;
         Invalidate(FALSE);
@@ -353,18 +384,17 @@ LRESULT CCtrlComboboxEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
         return result;
     }
     case WM_CTLCOLORLISTBOX:
-        if (listOffset_ >= 0 && firstPaint_) {
+        // Once: the list asks again as it repaints in its new place.
+        if (listOffset_ >= 0 && firstPaint_ && !shiftedList_) {
             LRESULT result = Default();
-            HWND list = reinterpret_cast<HWND>(lParam);
-            RECT rect;
-            ::GetWindowRect(list, &rect);
-            POINT topLeft = {rect.left, rect.top};
-            HWND parent = ::GetParent(list);
-            if (parent) ::ScreenToClient(parent, &topLeft);
-            ::SetWindowPos(list, nullptr, topLeft.x, topLeft.y + listOffset_, 0, 0,
-                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-            ::InvalidateRect(list, nullptr, TRUE);
-            Invalidate(FALSE);
+            ShiftList(reinterpret_cast<HWND>(lParam));
+            return result;
+        }
+        break;
+    case WM_ERASEBKGND:
+        if (shiftedList_ && listOffset_ >= 1) {
+            LRESULT result = Default();
+            EraseUnderShiftedList(reinterpret_cast<HDC>(wParam));
             return result;
         }
         break;

@@ -76,6 +76,10 @@ void CUMessageBoxEX::LayoutButtons() {
     }
 }
 
+bool CUMessageBoxEX::HasAnswerButtons() const {
+    return buttonSet_ == kMessageBoxOk || buttonSet_ == kMessageBoxOkCancel || buttonSet_ == kMessageBoxRetryCancel;
+}
+
 BOOL CUMessageBoxEX::IsShown(UINT id) const {
     HWND button = GetDlgItem(static_cast<int>(id));
     return button && ::IsWindowVisible(button);
@@ -88,14 +92,16 @@ void CUMessageBoxEX::Answer(int value) {
 BOOL CUMessageBoxEX::OnCommand(UINT id, UINT code, HWND) {
     if (code != BN_CLICKED) return FALSE;
     // Enter and Esc arrive as OK and Cancel even when those buttons are
-    // hidden: Enter then does nothing, and Esc acts as the cross.
+    // hidden: Enter then does nothing, while Esc answers Cancel in each of
+    // the three button sets. A box without answer buttons has only the
+    // cross, which Esc then stands for.
     switch (id) {
     case IDOK:
         if (!IsShown(IDOK)) return TRUE;
         Answer(kResultOk);
         break;
     case IDCANCEL:
-        if (IsShown(IDCANCEL)) Answer(kResultCancel);
+        if (HasAnswerButtons()) Answer(kResultCancel);
         break;
     case IDC_MESSAGEBOX_RETRY:
         if (!IsShown(IDC_MESSAGEBOX_RETRY)) return TRUE;

@@ -1,7 +1,8 @@
 // The program's message box: a skinned dialog pair with a text that may hold
 // simple mark-up and one of three button sets. The answer is written through
-// the caller's result location (1 OK, 2 Cancel, 3 Retry); the cross leaves it
-// as the caller preset it. DoModal always returns IDCANCEL.
+// the caller's result location (1 OK, 2 Cancel, 3 Retry; Esc answers 2 in
+// every button set); the cross leaves it as the caller preset it. DoModal
+// always returns IDCANCEL.
 //
 // Every box asks the message-box hook first: an installed answerer answers
 // in its place and no window opens.
@@ -38,6 +39,8 @@ private:
     void ReleaseGdiObjects();
     void Answer(int value);
     BOOL IsShown(UINT id) const;
+    // One of the three button sets (not a box with the cross alone).
+    bool HasAnswerButtons() const;
 
     CPPHtmlStatic textControl_;
     CButtonST okButton_;

@@ -1,9 +1,10 @@
 #include "dvk_server.h"
 
-#include "handoff_texts.h"
 #include "pathhelper.h"
 #include "process_utils.h"
+#include "resource.h"
 #include "umessageboxex.h"
+#include "window/wnd.h"
 
 const char kAgentPipeName[] = "\\\\.\\pipe\\Dravik_Server";
 const char kAgentExeName[] = "Dravik_Server.exe";
@@ -50,7 +51,7 @@ BOOL CDvkServer::Start() {
         pipe_.SetExpectedPeer(agentPath.c_str());
         if (pipe_.Open(kAgentPipeName, kPipeModeServer, &IgnoreAgentMessage) != 0) {
             int result = kResultOk;
-            CUMessageBoxEXProxy box(kTextPipeCreateFailed, &result, kMessageBoxOk);
+            CUMessageBoxEXProxy box(LoadResourceString(IDS_PIPE_CREATE_FAILED), &result, kMessageBoxOk);
             box.DoModal();
             OutputDebugStringA("CDvkServer: the agent's pipe cannot be created\n");
             return FALSE;

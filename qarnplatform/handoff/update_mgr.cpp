@@ -3,15 +3,14 @@
 #include <objbase.h>
 
 #include <cstdio>
-#include <cstring>
 #include <thread>
 #include <vector>
 
-#include "handoff_texts.h"
 #include "interface.h"
 #include "path_exists.h"
 #include "pathhelper.h"
 #include "private_messages.h"
+#include "resource.h"
 #include "running_images.h"
 #include "text_encoding.h"
 #include "umessageboxex.h"
@@ -19,16 +18,27 @@
 #include "user_set_config.h"
 #include "version_info.h"
 #include "window/shell_open.h"
+#include "window/wnd.h"
 #include "xml_document.h"
 
 namespace {
 
+// Shown in the version label when the updater reports a failure.
+const char kTextUpdateFailed[] = "更新失败.";
+
 void DebugLine(const std::string& text) { OutputDebugStringA(text.c_str()); }
 
-void ShowBox(const char* text) {
+void ShowBox(const std::string& text) {
     int result = kResultOk;
     CUMessageBoxEXProxy box(text, &result, kMessageBoxOk);
     box.DoModal();
+}
+
+// The box of a failure, and the same text as a diagnostic line.
+void ReportFailure(UINT textId) {
+    const std::string text = LoadResourceString(textId);
+    ShowBox(text);
+    DebugLine(text + "\n");
 }
 
 std::string OwnFileVersion() {
@@ -41,8 +51,9 @@ std::string OwnFileVersion() {
 
 std::string OwnVersionLabel() {
     const std::string version = OwnFileVersion();
-    std::string text(std::strlen(kTextVersionFormat) + version.size() + 1, '\0');
-    const int length = std::snprintf(&text[0], text.size(), kTextVersionFormat, version.c_str());
+    const std::string format = LoadResourceString(IDS_VERSION_LABEL);
+    std::string text(format.size() + version.size() + 1, '\0');
+    const int length = std::snprintf(&text[0], text.size(), format.c_str(), version.c_str());
     text.resize(length > 0 ? static_cast<size_t>(length) : 0);
     return text;
 }
@@ -112,12 +123,10 @@ BOOL CUpdateMgr::ReportLaunch(UpdaterLaunchOutcome outcome) {
         DebugLine("[更新器参数]:" + commandLine_ + "\n");
         return TRUE;
     case kLaunchMissing:
-        ShowBox(kTextFilesMissing);
-        DebugLine(std::string(kTextFilesMissing) + "\n");
+        ReportFailure(IDS_UPDATER_FILES_MISSING);
         return FALSE;
     default:
-        ShowBox(kTextUpdaterStartFailed);
-        DebugLine(std::string(kTextUpdaterStartFailed) + "\n");
+        ReportFailure(IDS_UPDATER_START_FAILED);
         return FALSE;
     }
 }
@@ -153,8 +162,7 @@ BOOL CUpdateMgr::StartUpdaterPipe() {
     received_.Clear();
     if (pipe_.Open(UpdaterPipeName(params_.pipeBaseName).c_str(), kPipeModeServer, &CUpdateMgr::OnPipeMessage, this) !=
         0) {
-        ShowBox(kTextPipeCreateFailed);
-        DebugLine(std::string(kTextPipeCreateFailed) + "\n");
+        ReportFailure(IDS_PIPE_CREATE_FAILED);
         return FALSE;
     }
     return TRUE;
@@ -279,7 +287,7 @@ UpdateCheckResult CUpdateMgr::CheckForUpdate(HWND window, bool launchNow) {
         // Quitting lets the updater replace the program's files; without an
         // updater that would only end the program at every start, for good.
         if (IsUpdaterRunning()) return kUpdateCheckQuit;
-        ShowBox(kTextUpdaterStartFailed);
+        ShowBox(LoadResourceString(IDS_UPDATER_START_FAILED));
         DebugLine("[更新器配置]:starttype=1, but no updater runs\n");
     }
     firstCheckDone_ = true;

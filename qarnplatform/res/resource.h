@@ -93,6 +93,12 @@
 #define IDS_NETWORK_FAULT 180
 #define IDS_POINTS_TOO_FEW 404
 #define IDS_POINTS_PAYMENT_FAILED 405
+// Texts of the web-service requests and of the updater and autostart
+// hand-offs
+#define IDS_REQUEST_SEND_FAILED 169   // a debug line, with its line break
+#define IDS_UPDATER_FILES_MISSING 174
+#define IDS_PIPE_CREATE_FAILED 177
+#define IDS_UPDATER_START_FAILED 179
 #define IDI_SABLO 203
 #define IDI_SABLO_MISSING 204
 #define IDI_PENRIK 205

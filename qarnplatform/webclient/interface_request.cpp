@@ -13,7 +13,9 @@
 #include "interface.h"
 #include "pathhelper.h"
 #include "request_params.h"
+#include "resource.h"
 #include "web_settings.h"
+#include "window/wnd.h"
 
 namespace {
 
@@ -111,7 +113,7 @@ void PostOnRun(CInetRun& run, RequestOutcome& outcome, const HttpAddress& addres
     ApplyTimeouts(request.get(), timeouts);
     if (!HttpSendRequestA(request.get(), kFormHeader, static_cast<DWORD>(sizeof kFormHeader - 1),
                           const_cast<char*>(body.data()), static_cast<DWORD>(body.size()))) {
-        OutputDebugStringA("网络有故障，无法连接到远程服务器\r\n");
+        OutputDebugStringA(LoadResourceString(IDS_REQUEST_SEND_FAILED).c_str());
         return Finish(run, outcome, 0);
     }
     if (run.Abandoned()) return;

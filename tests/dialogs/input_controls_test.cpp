@@ -256,16 +256,19 @@ COLORREF PixelAfterPrint(HWND list, int x, int y) {
 TEST_F(AccountCombo, ListBorderIsDrawnUntilTheMouseMovesOverTheList) {
     HWND list = combo.GetListWindow();
     ASSERT_NE(list, nullptr);
-    CCtrlComboboxEx::SetListOuterBorderColor(RGB(104, 185, 224));
-    EXPECT_EQ(PixelAfterPrint(list, 0, 0), RGB(104, 185, 224));
-    EXPECT_EQ(PixelAfterPrint(list, 1, 1), RGB(255, 255, 255));
+    const COLORREF outer = RGB(200, 40, 40), inner = RGB(40, 40, 200);
+    CCtrlComboboxEx::SetListBorderColors(outer, inner);
+    EXPECT_EQ(PixelAfterPrint(list, 0, 0), outer);
+    EXPECT_EQ(PixelAfterPrint(list, 1, 1), inner);
     ::SendMessageA(list, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
     EXPECT_TRUE(CCtrlComboboxEx::ListWasMoved());
-    EXPECT_NE(PixelAfterPrint(list, 0, 0), RGB(104, 185, 224));
+    EXPECT_NE(PixelAfterPrint(list, 0, 0), outer);
     combo.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     combo.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
     EXPECT_FALSE(CCtrlComboboxEx::ListWasMoved());
-    EXPECT_EQ(PixelAfterPrint(list, 0, 0), RGB(104, 185, 224));
+    EXPECT_EQ(PixelAfterPrint(list, 0, 0), outer);
+    // The program's own colours for the other tests.
+    CCtrlComboboxEx::SetListBorderColors(RGB(104, 185, 224), RGB(255, 255, 255));
 }
 
 TEST_F(AccountCombo, SelectedRowIsABlueBandWithWhiteText) {
@@ -300,6 +303,94 @@ TEST_F(AccountCombo, SelectedRowIsABlueBandWithWhiteText) {
     item.itemState = 0;
     host.SendMessage(WM_DRAWITEM, IDC_INPUT_ACCOUNT, reinterpret_cast<LPARAM>(&item));
     EXPECT_EQ(::GetPixel(dc, 2, 10), RGB(255, 255, 255));
+}
+
+// A combo box made by code, on the host; the control is attached before
+// the window's first message when attachAtCreation is set (as a control
+// that creates its own window is), else just after it was created (as a
+// template's control is).
+constexpr int kMadeComboId = 9150;
+CWnd* g_attachOnCreation = nullptr;
+
+LRESULT CALLBACK AttachOnCreation(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HCBT_CREATEWND && g_attachOnCreation) {
+        g_attachOnCreation->SubclassWindow(reinterpret_cast<HWND>(wParam));
+        g_attachOnCreation = nullptr;  // not the combo box's own children
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+HWND MakeCombo(CWnd* control, DWORD kind, HWND parent, bool attachAtCreation) {
+    HHOOK hook = nullptr;
+    if (attachAtCreation) {
+        g_attachOnCreation = control;
+        hook = ::SetWindowsHookExA(WH_CBT, &AttachOnCreation, nullptr, ::GetCurrentThreadId());
+    }
+    HWND combo = ::CreateWindowExA(0, "COMBOBOX", "",
+                                   WS_CHILD | WS_VISIBLE | WS_VSCROLL | kind | CBS_OWNERDRAWFIXED | CBS_HASSTRINGS,
+                                   200, 125, 120, 110, parent, reinterpret_cast<HMENU>(kMadeComboId),
+                                   ::GetModuleHandleA(nullptr), nullptr);
+    if (hook) ::UnhookWindowsHookEx(hook);
+    g_attachOnCreation = nullptr;
+    if (combo && !attachAtCreation) control->SubclassWindow(combo);
+    return combo;
+}
+
+TEST_F(InputControls, ComboCreationResetsButtonOnFocusOnly) {
+    CCtrlComboboxEx combo;
+    combo.SetButtonOnFocusOnly(TRUE);
+    HWND made = MakeCombo(&combo, CBS_DROPDOWN, host.m_hWnd, true);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(combo.m_hWnd, made);
+    combo.Invalidate(FALSE);
+    combo.UpdateWindow();
+    // The edit part has no focus; the button shows as the flag is off again.
+    EXPECT_TRUE(combo.IsButtonShown());
+}
+
+RECT RectInClient(HWND window, HWND of) {
+    RECT rect;
+    ::GetWindowRect(window, &rect);
+    ::MapWindowPoints(HWND_DESKTOP, of, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// A simple combo box keeps its list inside itself: a list shifted down
+// leaves a band of the control's own area uncovered.
+TEST_F(InputControls, ShiftedListsOldAreaIsErasedWhite) {
+    for (int offset : {1, 6}) {
+        SCOPED_TRACE("offset " + std::to_string(offset));
+        CCtrlComboboxEx combo;
+        HWND made = MakeCombo(&combo, CBS_SIMPLE, host.m_hWnd, false);
+        ASSERT_NE(made, nullptr);
+        for (const char* name : {"alice", "bruno"}) combo.SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        combo.SetListOffset(offset);
+        HWND list = combo.GetListWindow();
+        ASSERT_NE(list, nullptr);
+        const RECT before = RectInClient(list, made);
+
+        // The list paints before the control does and asks for its colours.
+        ::UpdateWindow(list);
+        const RECT after = RectInClient(list, made);
+        EXPECT_EQ(after.top, before.top + offset);
+        EXPECT_EQ(after.left, before.left);
+
+        // Whatever the band showed, the control's erase makes it white.
+        const RECT band = {before.left, before.top, before.right, after.top};
+        HDC dc = ::GetDC(made);
+        HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+        ::FillRect(dc, &band, red);
+        ::DeleteObject(red);
+        ::ReleaseDC(made, dc);
+        combo.Invalidate(TRUE);
+        combo.UpdateWindow();
+        dc = ::GetDC(made);
+        const int middle = (band.left + band.right) / 2;
+        for (int y = band.top; y < band.bottom; ++y) EXPECT_EQ(::GetPixel(dc, middle, y), RGB(255, 255, 255)) << y;
+        ::ReleaseDC(made, dc);
+        combo.UnsubclassWindow();
+        ::DestroyWindow(made);
+    }
 }
 
 // ----------------------------------------------------------------- picture

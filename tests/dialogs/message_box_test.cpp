@@ -49,18 +49,19 @@ protected:
 };
 
 TEST_F(MessageBoxTest, ResultOfEveryButtonSetAndAnswer) {
-    // Keys follow the buttons on show: Enter is OK only where OK is shown,
-    // Esc is Cancel where Cancel is shown and the cross elsewhere.
+    // Enter is OK only where OK is shown. Esc is Cancel in each of the three
+    // button sets, shown or not, and the cross in a box without answer
+    // buttons.
     const Row rows[] = {
-        {0, Ok(), 1, 1},          {0, CrossAnswer(), kPreset, 1}, {0, Enter(), 1, 1},   {0, Esc(), kPreset, 1},
+        {0, Ok(), 1, 1},          {0, CrossAnswer(), kPreset, 1}, {0, Enter(), 1, 1},   {0, Esc(), 2, 1},
         {1, Ok(), 1, 1},          {1, Cancel(), 2, 1},            {1, CrossAnswer(), kPreset, 1},
         {1, Enter(), 1, 1},       {1, Esc(), 2, 1},
         {2, Retry(), 3, 1},       {2, Cancel(), 2, 1},            {2, CrossAnswer(), kPreset, 1},
         {2, Enter(), kPreset, 2}, {2, Esc(), 2, 1},
         {3, CrossAnswer(), kPreset, 1}, {3, Enter(), kPreset, 2}, {3, Esc(), kPreset, 1},
-        {7, CrossAnswer(), kPreset, 1},
+        {7, CrossAnswer(), kPreset, 1}, {7, Esc(), kPreset, 1},
         // Closing the window (Alt+F4) answers as Esc does.
-        {0, Close(), kPreset, 1}, {1, Close(), 2, 1}, {3, Close(), kPreset, 1},
+        {0, Close(), 2, 1}, {1, Close(), 2, 1}, {2, Close(), 2, 1}, {3, Close(), kPreset, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE("button set " + std::to_string(row.buttonSet) + ", " + row.answer.name);

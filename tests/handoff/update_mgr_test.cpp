@@ -19,6 +19,7 @@
 #include "test_files.h"
 #include "update_mgr.h"
 #include "window/shell_open.h"
+#include "window/wnd.h"
 
 namespace {
 
@@ -27,6 +28,20 @@ using testing_support::ReadWholeFile;
 using testing_support::ScopedEnvironment;
 using testing_support::ScratchFolder;
 using testing_support::WriteWholeFile;
+
+TEST(StringTable, RequestAndHandOffTextsLoadUnderTheirNumbers) {
+    // The request's debug line, the version label and the hand-offs' boxes
+    // are read from the program's string table.
+    const struct {
+        UINT id;
+        const char* text;
+    } texts[] = {{169, "网络有故障，无法连接到远程服务器\r\n"},
+                 {161, "版本：%s"},
+                 {174, "DVK文件缺失，请重新安装！"},
+                 {177, "创建管道失败！"},
+                 {179, "启动更新器程序失败！"}};
+    for (const auto& t : texts) EXPECT_EQ(t.text, LoadResourceString(t.id)) << t.id;
+}
 
 TEST(UpdatePreference, SettingsModeInTheUpdatersTerms) {
     const struct {
