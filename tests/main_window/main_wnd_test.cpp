@@ -1,9 +1,9 @@
 // The main window against the stand-in platform: its layout, tabs and
 // timers, the session (start-up log-in, heartbeat and kick-out, switching
 // accounts, log-out), the news ticker and the drawing programs. The log-in
-// dialog, the running processes, the update check and the exit are the
-// test's own (see TestMainWnd); pages use the fake browser; boxes and shell
-// opens are answered and recorded by their hooks.
+// dialog, the running processes and the update check are the test's own (see
+// TestMainWnd); pages use the fake browser; boxes, shell opens and the
+// program's end are answered and recorded by their hooks.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -30,12 +30,14 @@
 #include "pathhelper.h"
 #include "platform_fixture.h"
 #include "private_messages.h"
+#include "process_end.h"
 #include "window/shell_open.h"
 #include "standin_client.h"
 #include "test_files.h"
 #include "token_mgr.h"
 #include "url_escape.h"
 #include "user_info.h"
+#include "user_set_config.h"
 #include "version_info.h"
 
 namespace {
@@ -43,8 +45,8 @@ namespace {
 using testing_support::FileExists;
 using testing_support::WriteWholeFile;
 
-// What the test's main window is given in place of its dialog, processes,
-// update check and exit.
+// What the test's main window is given in place of its dialog, processes
+// and update check.
 struct Harness {
     int updateCheck = 0;
     BOOL autoLoginPrepared = FALSE;
@@ -53,7 +55,6 @@ struct Harness {
     std::function<void()> duringDialog;
     int dialogsShown = 0;
     std::set<std::string> running;
-    int exits = 0;
 };
 Harness* g_harness = nullptr;
 
@@ -72,7 +73,6 @@ class TestMainWnd : public CDVKMainWnd {
 public:
     using CDVKMainWnd::CDVKMainWnd;
     int StartUpdateCheck() override { return g_harness->updateCheck; }
-    void ExitProgram(BOOL) override { ++g_harness->exits; }
 
 protected:
     std::unique_ptr<IMainLoginDialog> MakeLoginDialog() override { return std::make_unique<FakeLoginDialog>(); }
@@ -112,6 +112,8 @@ protected:
             boxes.push_back(text);
             return boxAnswer;
         });
+        // The program's end is recorded: the test process goes on.
+        SetProcessEnder([this](UINT code) { exitCodes.push_back(code); });
         SetShellOpener([this](const std::string& target, int show) {
             opened.push_back(target);
             shows.push_back(show);
@@ -123,6 +125,7 @@ protected:
     ~MainWnd() override {
         frame_.reset();
         SetShellOpener(nullptr);
+        SetProcessEnder(nullptr);
         SetMessageBoxAnswerer(nullptr);
         g_harness = nullptr;
     }
@@ -171,6 +174,7 @@ protected:
     int boxAnswer = 2;  // Cancel
     std::vector<std::string> opened;
     std::vector<int> shows;
+    std::vector<UINT> exitCodes;
     std::unique_ptr<CDVKMainWndProxy> frame_;
 };
 
@@ -286,11 +290,16 @@ TEST_F(MainWnd, TabsSwitchBetweenPagesMadeOnce) {
 
 TEST_F(MainWnd, EscapeNeverClosesAndTheCloseButtonExits) {
     CDVKMainWnd* wnd = Open();
+    // The guest's settings: the close button quits without asking.
+    EnsureFolderExists(GetAccountFolder("游客"));
+    CUserSetConfig guest("游客");
+    ASSERT_TRUE(guest.WriteNeverNotice(1));
+    ASSERT_TRUE(guest.WriteExitType(1));
     MSG escape = {Window(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
     EXPECT_TRUE(static_cast<CWnd*>(wnd)->PreTranslateMessage(&escape));
-    EXPECT_EQ(0, harness.exits);
+    EXPECT_TRUE(exitCodes.empty());
     SendMessageA(Window(), WM_COMMAND, IDC_MW_CLOSE, 0);
-    EXPECT_EQ(1, harness.exits);
+    EXPECT_EQ(std::vector<UINT>{0}, exitCodes);
 }
 
 TEST_F(MainWnd, MouseMovesOverEveryHotBoxLeakNoBitmapOrFont) {
