@@ -288,6 +288,41 @@ TEST_F(MainWnd, TabsSwitchBetweenPagesMadeOnce) {
     EXPECT_EQ(store, wnd->GetMaterialPage());
 }
 
+TEST_F(MainWnd, TitleButtonsShowTheirOwnPicturesInTheirPlaces) {
+    Open(false);
+    // Bitmaps by number: hide shares the download list's minimise pictures,
+    // not the log-in dialog's normal one (304).
+    const struct {
+        UINT control, normal, hover;
+        int x;
+    } buttons[] = {{IDC_MW_DOWNLOAD_LIST, 403, 404, 796}, {IDC_MW_SETTINGS, 146, 253, 825},
+                   {IDC_MW_HIDE, 252, 135, 853}, {IDC_MW_CLOSE, 251, 134, 881}};
+    for (const auto& b : buttons) {
+        const tagTitleButton* look = FindTitleButton(b.control);
+        ASSERT_NE(nullptr, look) << b.control;
+        EXPECT_EQ(b.normal, look->normalBitmap) << b.control;
+        EXPECT_EQ(b.hover, look->hoverBitmap) << b.control;
+        for (UINT bitmap : {look->normalBitmap, look->hoverBitmap}) {
+            SIZE size = {0, 0};
+            HBITMAP loaded = LoadBitmapResource(bitmap, &size);
+            EXPECT_NE(nullptr, loaded) << bitmap;
+            EXPECT_EQ(27, size.cx) << bitmap;
+            EXPECT_EQ(22, size.cy) << bitmap;
+            if (loaded) DeleteObject(loaded);
+        }
+        RECT place = {};
+        HWND control = GetDlgItem(Window(), static_cast<int>(b.control));
+        ASSERT_NE(nullptr, control) << b.control;
+        GetWindowRect(control, &place);
+        MapWindowPoints(HWND_DESKTOP, Window(), reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_EQ(b.x, place.left) << b.control;
+        EXPECT_EQ(0, place.top) << b.control;
+        EXPECT_EQ(27, place.right - place.left) << b.control;
+        EXPECT_EQ(22, place.bottom - place.top) << b.control;
+    }
+    EXPECT_EQ(nullptr, FindTitleButton(IDC_MW_VERSION));
+}
+
 TEST_F(MainWnd, EscapeNeverClosesAndTheCloseButtonExits) {
     CDVKMainWnd* wnd = Open();
     // The guest's settings: the close button quits without asking.
