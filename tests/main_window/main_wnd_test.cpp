@@ -103,6 +103,15 @@ size_t CountLogged(const std::string& path) {
     return count;
 }
 
+// The parameters of the last request to path (empty when none came).
+std::vector<std::string> LastLoggedParams(const std::string& path) {
+    std::vector<std::string> params;
+    for (const auto& entry : standin_client::Log()) {
+        if (entry.size() > 1 && entry[1] == path) params.assign(entry.begin() + 2, entry.end());
+    }
+    return params;
+}
+
 class MainWnd : public PlatformFixture {
 protected:
     MainWnd() {
@@ -110,6 +119,12 @@ protected:
         g_harness = &harness;
         SetMessageBoxAnswerer([this](const std::string& text, int) {
             boxes.push_back(text);
+            // What happens while the box is open (its modal loop runs).
+            if (whileBoxOpen) {
+                const std::function<void()> action = whileBoxOpen;
+                whileBoxOpen = nullptr;
+                action();
+            }
             return boxAnswer;
         });
         // The program's end is recorded: the test process goes on.
@@ -172,6 +187,7 @@ protected:
     FakeBrowserFactory browsers;
     std::vector<std::string> boxes;
     int boxAnswer = 2;  // Cancel
+    std::function<void()> whileBoxOpen;  // runs once, inside the next box
     std::vector<std::string> opened;
     std::vector<int> shows;
     std::vector<UINT> exitCodes;
@@ -441,7 +457,7 @@ TEST_F(MainWnd, HeartbeatRepliesOnlyEndTheSessionTheyWereSentFor) {
     standin_client::SetReply(kHeartbeatPath, "");
 }
 
-TEST_F(MainWnd, ASecondLogInElsewhereAsksOnceThenTheGuestHeartbeatAsksNothing) {
+TEST_F(MainWnd, AKickOutLeftUnansweredKeepsTheOldAccountsHeartbeatAndAsksAgain) {
     CDVKMainWnd* wnd = Open();
     LogInThroughDialog(wnd, "alice", "alice-pw");
     const int shown = harness.dialogsShown;
@@ -463,10 +479,47 @@ TEST_F(MainWnd, ASecondLogInElsewhereAsksOnceThenTheGuestHeartbeatAsksNothing) {
     EXPECT_GE(CountLogged(kLogoutPath), 1u);
     EXPECT_EQ(shown, harness.dialogsShown);  // Cancel: no new dialog
 
-    // The session is the guest's now: later heartbeats ask nothing.
+    // Cancelled: a guest session that keeps the old account. Its heartbeat
+    // goes on with no token, and the platform's kick asks again (the
+    // stand-in kicks every unknown token).
+    EXPECT_EQ("alice", wnd->GetUserRecord().account);
+    const size_t logouts = CountLogged(kLogoutPath);
     HeartbeatRound();
+    ASSERT_FALSE(LastLoggedParams(kHeartbeatPath).empty());
+    EXPECT_EQ("", LastLoggedParams(kHeartbeatPath)[0]);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ("账号异常，是否重新登录？", boxes[1]);
+    EXPECT_FALSE(wnd->IsLoggedIn());
+    EXPECT_EQ(shown, harness.dialogsShown);
+    // The session is ended again: a log-out with the session's token, "".
+    ASSERT_TRUE(PumpUntil([&] { return CountLogged(kLogoutPath) > logouts; }));
+    ASSERT_FALSE(LastLoggedParams(kLogoutPath).empty());
+    EXPECT_EQ("", LastLoggedParams(kLogoutPath)[0]);
+
+    // A reply asked for another account is still not this one's.
+    const size_t heartbeats = CountLogged(kHeartbeatPath);
+    wnd->SendHeartbeat("", "bruno");
+    ASSERT_TRUE(PumpUntil([&] { return CountLogged(kHeartbeatPath) > heartbeats; }));
+    PumpFor(400);
+    EXPECT_EQ(2u, boxes.size());
+
+    // A kick that arrives while the question is open is read (it ends the
+    // session again) but asks nothing more.
+    bool innerKickRead = false;
+    const size_t logoutsBefore = CountLogged(kLogoutPath);
+    whileBoxOpen = [&] {
+        // The kick that opened the box has sent its log-out; a second kick
+        // sends one more.
+        ASSERT_TRUE(PumpUntil([&] { return CountLogged(kLogoutPath) == logoutsBefore + 1; }));
+        HeartbeatRound();
+        innerKickRead = PumpUntil([&] { return CountLogged(kLogoutPath) == logoutsBefore + 2; });
+    };
     HeartbeatRound();
-    EXPECT_EQ(1u, boxes.size());
+    EXPECT_FALSE(whileBoxOpen);  // the question was asked
+    EXPECT_TRUE(innerKickRead);
+    PumpFor(400);
+    EXPECT_EQ(3u, boxes.size());
+    EXPECT_EQ("alice", wnd->GetUserRecord().account);
 }
 
 TEST_F(MainWnd, KickOutAnsweredWithOkOpensTheDialog) {
@@ -480,6 +533,11 @@ TEST_F(MainWnd, KickOutAnsweredWithOkOpensTheDialog) {
     ASSERT_TRUE(PumpUntil([&] { return harness.dialogsShown > shown; }));
     EXPECT_EQ(1u, boxes.size());
     EXPECT_FALSE(wnd->IsLoggedIn());
+    // The dialog was cancelled: the record is the guest's, whose heartbeat
+    // asks nothing.
+    EXPECT_EQ("游客", wnd->GetUserRecord().account);
+    HeartbeatRound();
+    EXPECT_EQ(1u, boxes.size());
     standin_client::SetReply(kHeartbeatPath, "");
 }
 
