@@ -568,7 +568,7 @@ BOOL CUDownloadDlg::OnInitDialog() {
         const char* tip;
     } buttons[] = {
         {&close_, IDC_DOWNLOAD_CLOSE, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL, 0, 1, nullptr},
-        {&minimize_, IDC_DOWNLOAD_MINIMIZE, IDB_MINIMIZE_HOVER, IDB_DOWNLOAD_MINIMIZE, 0, 1, nullptr},
+        {&minimize_, IDC_DOWNLOAD_MINIMIZE, IDB_MINIMIZE_HOVER, IDB_MINIMIZE_NORMAL, 0, 1, nullptr},
         {&headThumb_, IDC_DOWNLOAD_HEAD_THUMB, IDB_HEAD_THUMB_HOVER, IDB_HEAD_THUMB, 0, 28, nullptr},
         {&headName_, IDC_DOWNLOAD_HEAD_NAME, IDB_HEAD_NAME_HOVER, IDB_HEAD_NAME, 62, 28, "单击进行素材名排序"},
         {&headDate_, IDC_DOWNLOAD_HEAD_DATE, IDB_HEAD_DATE_HOVER, IDB_HEAD_DATE, 310, 28, "单击进行日期排序"},

@@ -87,7 +87,7 @@ void CLoginExDlg::SetUpControls() {
     closeButton_.MoveWindow(333, 0, 27, 22);
     SetUpSkinButton(&closeButton_, IDB_CLOSE_HOVER, IDB_CLOSE_NORMAL);
     minimizeButton_.SubclassDlgItem(IDC_LOGIN_MINIMIZE, this);
-    SetUpSkinButton(&minimizeButton_, IDB_MINIMIZE_HOVER, IDB_MINIMIZE);
+    SetUpSkinButton(&minimizeButton_, IDB_MINIMIZE_HOVER, IDB_LOGIN_MINIMIZE);
     minimizeButton_.ShowWindow(SW_HIDE);
 
     busyAnimation_.SubclassDlgItem(IDC_LOGIN_BUSY, this);

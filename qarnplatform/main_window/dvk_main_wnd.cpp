@@ -42,11 +42,12 @@ std::string StripTipMarkup(const std::string& text) {
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
-// A title-strip button: a skin button at its place on the strip.
-void SetUpTitleButton(CButtonST& button, CWnd* parent, UINT id, UINT normal, UINT hover, int x) {
-    button.SubclassDlgItem(id, parent);
-    SetUpSkinButton(&button, hover, normal);
-    button.MoveWindow(x, 0, 27, 22);
+// A title-strip button: a skin button with its pictures at its place.
+void SetUpTitleButton(CButtonST& button, CWnd* parent, UINT controlId) {
+    const tagTitleButton* look = FindTitleButton(controlId);
+    button.SubclassDlgItem(controlId, parent);
+    SetUpSkinButton(&button, look->hoverBitmap, look->normalBitmap);
+    button.MoveWindow(look->x, 0, 27, 22);
 }
 
 }  // namespace
@@ -156,11 +157,10 @@ void CDVKMainWnd::FinishStartUp() {
 }
 
 void CDVKMainWnd::SetUpTitleButtons() {
-    SetUpTitleButton(settingsButton_, this, IDC_MW_SETTINGS, IDB_SETTINGS_NORMAL, IDB_SETTINGS_HOVER, 825);
-    SetUpTitleButton(hideButton_, this, IDC_MW_HIDE, IDB_MINIMIZE, IDB_MINIMIZE_HOVER, 853);
-    SetUpTitleButton(closeButton_, this, IDC_MW_CLOSE, IDB_CLOSE_NORMAL, IDB_CLOSE_HOVER, 881);
-    SetUpTitleButton(downloadListButton_, this, IDC_MW_DOWNLOAD_LIST, IDB_DOWNLOAD_LIST_NORMAL,
-                     IDB_DOWNLOAD_LIST_HOVER, 796);
+    SetUpTitleButton(settingsButton_, this, IDC_MW_SETTINGS);
+    SetUpTitleButton(hideButton_, this, IDC_MW_HIDE);
+    SetUpTitleButton(closeButton_, this, IDC_MW_CLOSE);
+    SetUpTitleButton(downloadListButton_, this, IDC_MW_DOWNLOAD_LIST);
 }
 
 void CDVKMainWnd::InitUserPanel() {

@@ -115,9 +115,12 @@ void CDVKMainWnd::SendHeartbeat(const std::string& token, const std::string& acc
 }
 
 void CDVKMainWnd::OnHeartbeatReply(const tagAsyncReply& reply) {
-    // Only the reply to the heartbeat of this session counts: logged in, the
-    // same account, and the token it was sent with still the session's.
-    if (!loggedIn_ || sessionToken_.empty() || heartbeatToken_ != sessionToken_) return;
+    // Only the reply to this session's heartbeat counts: asked for the user
+    // record's account (never the guest's) with the token the session holds
+    // now. After a kick-out that no new log-in answered, the record keeps
+    // the old account and the token is "": those replies are read the same
+    // way, and a kick asks again.
+    if (heartbeatToken_ != sessionToken_) return;
     if (!CSessionCheck::IsKickedOut(reply, user_.account)) return;
 
     Logout(sessionToken_);

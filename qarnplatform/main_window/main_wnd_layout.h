@@ -11,6 +11,19 @@ struct tagBox {
     int height;
 };
 
+// An image button of the title strip, 27 x 22 at y 0: its control, the
+// bitmaps of its normal and its hover look, and its left edge.
+struct tagTitleButton {
+    UINT controlId;
+    UINT normalBitmap;
+    UINT hoverBitmap;
+    int x;
+};
+
+// The title strip's buttons, left to right: download list, settings, hide
+// and close. Null for any other control.
+const tagTitleButton* FindTitleButton(UINT controlId);
+
 // True when the point lies strictly inside the box (the border is outside).
 bool PtInBox(POINT point, const tagBox& box);
 

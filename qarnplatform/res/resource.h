@@ -34,6 +34,10 @@
 // Close button of the title strips (27 x 22)
 #define IDB_CLOSE_NORMAL 251
 #define IDB_CLOSE_HOVER 134
+// Minimise button of the title strips (27 x 22): the main window's hide
+// button and the download list's; the log-in dialog's normal look is its own.
+#define IDB_MINIMIZE_NORMAL 252
+#define IDB_MINIMIZE_HOVER 135
 
 // Image radio button glyph strip (two rows of six 11 x 11 glyphs)
 #define IDB_RADIO_STRIP 285
@@ -144,8 +148,7 @@
 #define IDB_LOGIN_BUTTON 140
 #define IDB_GUEST_HOVER 396
 #define IDB_GUEST 395
-#define IDB_MINIMIZE_HOVER 135
-#define IDB_MINIMIZE 304
+#define IDB_LOGIN_MINIMIZE 304
 #define IDR_GIF_LOGIN_BUSY 190
 #define IDR_PNG_LOGIN_TIP 417
 #define IDC_LOGIN_FORGOT 1004
@@ -189,7 +192,6 @@
 #define IDB_DOWNLOAD_BAR_FILL 368
 #define IDB_DOWNLOAD_CANCEL_HOVER 380
 #define IDB_DOWNLOAD_CANCEL 356
-#define IDB_DOWNLOAD_MINIMIZE 252
 #define IDB_HEAD_THUMB 369
 #define IDB_HEAD_THUMB_HOVER 370
 #define IDB_HEAD_NAME 371

@@ -1,9 +1,9 @@
 // The main window against the stand-in platform: its layout, tabs and
 // timers, the session (start-up log-in, heartbeat and kick-out, switching
 // accounts, log-out), the news ticker and the drawing programs. The log-in
-// dialog, the running processes, the update check and the exit are the
-// test's own (see TestMainWnd); pages use the fake browser; boxes and shell
-// opens are answered and recorded by their hooks.
+// dialog, the running processes and the update check are the test's own (see
+// TestMainWnd); pages use the fake browser; boxes, shell opens and the
+// program's end are answered and recorded by their hooks.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -30,12 +30,14 @@
 #include "pathhelper.h"
 #include "platform_fixture.h"
 #include "private_messages.h"
+#include "process_end.h"
 #include "window/shell_open.h"
 #include "standin_client.h"
 #include "test_files.h"
 #include "token_mgr.h"
 #include "url_escape.h"
 #include "user_info.h"
+#include "user_set_config.h"
 #include "version_info.h"
 
 namespace {
@@ -43,8 +45,8 @@ namespace {
 using testing_support::FileExists;
 using testing_support::WriteWholeFile;
 
-// What the test's main window is given in place of its dialog, processes,
-// update check and exit.
+// What the test's main window is given in place of its dialog, processes
+// and update check.
 struct Harness {
     int updateCheck = 0;
     BOOL autoLoginPrepared = FALSE;
@@ -53,7 +55,6 @@ struct Harness {
     std::function<void()> duringDialog;
     int dialogsShown = 0;
     std::set<std::string> running;
-    int exits = 0;
 };
 Harness* g_harness = nullptr;
 
@@ -72,7 +73,6 @@ class TestMainWnd : public CDVKMainWnd {
 public:
     using CDVKMainWnd::CDVKMainWnd;
     int StartUpdateCheck() override { return g_harness->updateCheck; }
-    void ExitProgram(BOOL) override { ++g_harness->exits; }
 
 protected:
     std::unique_ptr<IMainLoginDialog> MakeLoginDialog() override { return std::make_unique<FakeLoginDialog>(); }
@@ -103,6 +103,15 @@ size_t CountLogged(const std::string& path) {
     return count;
 }
 
+// The parameters of the last request to path (empty when none came).
+std::vector<std::string> LastLoggedParams(const std::string& path) {
+    std::vector<std::string> params;
+    for (const auto& entry : standin_client::Log()) {
+        if (entry.size() > 1 && entry[1] == path) params.assign(entry.begin() + 2, entry.end());
+    }
+    return params;
+}
+
 class MainWnd : public PlatformFixture {
 protected:
     MainWnd() {
@@ -110,8 +119,16 @@ protected:
         g_harness = &harness;
         SetMessageBoxAnswerer([this](const std::string& text, int) {
             boxes.push_back(text);
+            // What happens while the box is open (its modal loop runs).
+            if (whileBoxOpen) {
+                const std::function<void()> action = whileBoxOpen;
+                whileBoxOpen = nullptr;
+                action();
+            }
             return boxAnswer;
         });
+        // The program's end is recorded: the test process goes on.
+        SetProcessEnder([this](UINT code) { exitCodes.push_back(code); });
         SetShellOpener([this](const std::string& target, int show) {
             opened.push_back(target);
             shows.push_back(show);
@@ -123,6 +140,7 @@ protected:
     ~MainWnd() override {
         frame_.reset();
         SetShellOpener(nullptr);
+        SetProcessEnder(nullptr);
         SetMessageBoxAnswerer(nullptr);
         g_harness = nullptr;
     }
@@ -169,8 +187,10 @@ protected:
     FakeBrowserFactory browsers;
     std::vector<std::string> boxes;
     int boxAnswer = 2;  // Cancel
+    std::function<void()> whileBoxOpen;  // runs once, inside the next box
     std::vector<std::string> opened;
     std::vector<int> shows;
+    std::vector<UINT> exitCodes;
     std::unique_ptr<CDVKMainWndProxy> frame_;
 };
 
@@ -284,13 +304,53 @@ TEST_F(MainWnd, TabsSwitchBetweenPagesMadeOnce) {
     EXPECT_EQ(store, wnd->GetMaterialPage());
 }
 
+TEST_F(MainWnd, TitleButtonsShowTheirOwnPicturesInTheirPlaces) {
+    Open(false);
+    // Bitmaps by number: hide shares the download list's minimise pictures,
+    // not the log-in dialog's normal one (304).
+    const struct {
+        UINT control, normal, hover;
+        int x;
+    } buttons[] = {{IDC_MW_DOWNLOAD_LIST, 403, 404, 796}, {IDC_MW_SETTINGS, 146, 253, 825},
+                   {IDC_MW_HIDE, 252, 135, 853}, {IDC_MW_CLOSE, 251, 134, 881}};
+    for (const auto& b : buttons) {
+        const tagTitleButton* look = FindTitleButton(b.control);
+        ASSERT_NE(nullptr, look) << b.control;
+        EXPECT_EQ(b.normal, look->normalBitmap) << b.control;
+        EXPECT_EQ(b.hover, look->hoverBitmap) << b.control;
+        for (UINT bitmap : {look->normalBitmap, look->hoverBitmap}) {
+            SIZE size = {0, 0};
+            HBITMAP loaded = LoadBitmapResource(bitmap, &size);
+            EXPECT_NE(nullptr, loaded) << bitmap;
+            EXPECT_EQ(27, size.cx) << bitmap;
+            EXPECT_EQ(22, size.cy) << bitmap;
+            if (loaded) DeleteObject(loaded);
+        }
+        RECT place = {};
+        HWND control = GetDlgItem(Window(), static_cast<int>(b.control));
+        ASSERT_NE(nullptr, control) << b.control;
+        GetWindowRect(control, &place);
+        MapWindowPoints(HWND_DESKTOP, Window(), reinterpret_cast<POINT*>(&place), 2);
+        EXPECT_EQ(b.x, place.left) << b.control;
+        EXPECT_EQ(0, place.top) << b.control;
+        EXPECT_EQ(27, place.right - place.left) << b.control;
+        EXPECT_EQ(22, place.bottom - place.top) << b.control;
+    }
+    EXPECT_EQ(nullptr, FindTitleButton(IDC_MW_VERSION));
+}
+
 TEST_F(MainWnd, EscapeNeverClosesAndTheCloseButtonExits) {
     CDVKMainWnd* wnd = Open();
+    // The guest's settings: the close button quits without asking.
+    EnsureFolderExists(GetAccountFolder("游客"));
+    CUserSetConfig guest("游客");
+    ASSERT_TRUE(guest.WriteNeverNotice(1));
+    ASSERT_TRUE(guest.WriteExitType(1));
     MSG escape = {Window(), WM_KEYDOWN, VK_ESCAPE, 0, 0, {0, 0}};
     EXPECT_TRUE(static_cast<CWnd*>(wnd)->PreTranslateMessage(&escape));
-    EXPECT_EQ(0, harness.exits);
+    EXPECT_TRUE(exitCodes.empty());
     SendMessageA(Window(), WM_COMMAND, IDC_MW_CLOSE, 0);
-    EXPECT_EQ(1, harness.exits);
+    EXPECT_EQ(std::vector<UINT>{0}, exitCodes);
 }
 
 TEST_F(MainWnd, MouseMovesOverEveryHotBoxLeakNoBitmapOrFont) {
@@ -397,7 +457,7 @@ TEST_F(MainWnd, HeartbeatRepliesOnlyEndTheSessionTheyWereSentFor) {
     standin_client::SetReply(kHeartbeatPath, "");
 }
 
-TEST_F(MainWnd, ASecondLogInElsewhereAsksOnceThenTheGuestHeartbeatAsksNothing) {
+TEST_F(MainWnd, AKickOutLeftUnansweredKeepsTheOldAccountsHeartbeatAndAsksAgain) {
     CDVKMainWnd* wnd = Open();
     LogInThroughDialog(wnd, "alice", "alice-pw");
     const int shown = harness.dialogsShown;
@@ -419,10 +479,47 @@ TEST_F(MainWnd, ASecondLogInElsewhereAsksOnceThenTheGuestHeartbeatAsksNothing) {
     EXPECT_GE(CountLogged(kLogoutPath), 1u);
     EXPECT_EQ(shown, harness.dialogsShown);  // Cancel: no new dialog
 
-    // The session is the guest's now: later heartbeats ask nothing.
+    // Cancelled: a guest session that keeps the old account. Its heartbeat
+    // goes on with no token, and the platform's kick asks again (the
+    // stand-in kicks every unknown token).
+    EXPECT_EQ("alice", wnd->GetUserRecord().account);
+    const size_t logouts = CountLogged(kLogoutPath);
     HeartbeatRound();
+    ASSERT_FALSE(LastLoggedParams(kHeartbeatPath).empty());
+    EXPECT_EQ("", LastLoggedParams(kHeartbeatPath)[0]);
+    ASSERT_EQ(2u, boxes.size());
+    EXPECT_EQ("账号异常，是否重新登录？", boxes[1]);
+    EXPECT_FALSE(wnd->IsLoggedIn());
+    EXPECT_EQ(shown, harness.dialogsShown);
+    // The session is ended again: a log-out with the session's token, "".
+    ASSERT_TRUE(PumpUntil([&] { return CountLogged(kLogoutPath) > logouts; }));
+    ASSERT_FALSE(LastLoggedParams(kLogoutPath).empty());
+    EXPECT_EQ("", LastLoggedParams(kLogoutPath)[0]);
+
+    // A reply asked for another account is still not this one's.
+    const size_t heartbeats = CountLogged(kHeartbeatPath);
+    wnd->SendHeartbeat("", "bruno");
+    ASSERT_TRUE(PumpUntil([&] { return CountLogged(kHeartbeatPath) > heartbeats; }));
+    PumpFor(400);
+    EXPECT_EQ(2u, boxes.size());
+
+    // A kick that arrives while the question is open is read (it ends the
+    // session again) but asks nothing more.
+    bool innerKickRead = false;
+    const size_t logoutsBefore = CountLogged(kLogoutPath);
+    whileBoxOpen = [&] {
+        // The kick that opened the box has sent its log-out; a second kick
+        // sends one more.
+        ASSERT_TRUE(PumpUntil([&] { return CountLogged(kLogoutPath) == logoutsBefore + 1; }));
+        HeartbeatRound();
+        innerKickRead = PumpUntil([&] { return CountLogged(kLogoutPath) == logoutsBefore + 2; });
+    };
     HeartbeatRound();
-    EXPECT_EQ(1u, boxes.size());
+    EXPECT_FALSE(whileBoxOpen);  // the question was asked
+    EXPECT_TRUE(innerKickRead);
+    PumpFor(400);
+    EXPECT_EQ(3u, boxes.size());
+    EXPECT_EQ("alice", wnd->GetUserRecord().account);
 }
 
 TEST_F(MainWnd, KickOutAnsweredWithOkOpensTheDialog) {
@@ -436,6 +533,11 @@ TEST_F(MainWnd, KickOutAnsweredWithOkOpensTheDialog) {
     ASSERT_TRUE(PumpUntil([&] { return harness.dialogsShown > shown; }));
     EXPECT_EQ(1u, boxes.size());
     EXPECT_FALSE(wnd->IsLoggedIn());
+    // The dialog was cancelled: the record is the guest's, whose heartbeat
+    // asks nothing.
+    EXPECT_EQ("游客", wnd->GetUserRecord().account);
+    HeartbeatRound();
+    EXPECT_EQ(1u, boxes.size());
     standin_client::SetReply(kHeartbeatPath, "");
 }
 
