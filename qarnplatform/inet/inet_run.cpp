@@ -21,6 +21,15 @@ void CInetRun::Update(const std::function<void()>& change) {
     changed_.notify_all();
 }
 
+void CInetRun::UpdateWakingIf(const std::function<bool()>& change) {
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        wake = change();
+    }
+    if (wake) changed_.notify_all();
+}
+
 bool CInetRun::WaitFor(DWORD timeoutMs, const std::function<bool()>& ready) {
     std::unique_lock<std::mutex> hold(lock_);
     auto done = [&] { return abandoned_ || ready(); };

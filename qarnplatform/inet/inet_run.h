@@ -26,6 +26,10 @@ public:
 
     // Runs change under the run's lock and wakes the other side's WaitFor.
     void Update(const std::function<void()>& change);
+    // The same, waking the other side only when change returns TRUE: for a
+    // change that side is not yet waiting for (its WaitFor looks again when
+    // its time runs out), which saves it a wake-up per change.
+    void UpdateWakingIf(const std::function<bool()>& change);
     // Waits up to timeoutMs (INFINITE: no limit) until ready() holds; it is
     // checked under the run's lock. Returns early, with FALSE, once the run
     // was left. The last value of ready().

@@ -5,6 +5,7 @@
 
 #include "inet_http.h"
 #include "inet_run.h"
+#include "paced_body_reader.h"
 
 // What the run's thread hands the download thread, under the run's lock.
 struct PackageTransferShared {
@@ -13,15 +14,44 @@ struct PackageTransferShared {
     DWORD status = 0;
     bool hasLength = false;
     unsigned long long length = 0;
-    std::vector<char> pending;  // body bytes not taken yet
-    bool ended = false;         // the end of the data
-    bool failed = false;        // a read failed
+    std::vector<char> pending;   // body bytes not taken yet
+    ULONGLONG pendingSince = 0;  // when the oldest of them came
+    bool readingAhead = false;   // the run's read may wait past the first bytes
+    bool ended = false;          // the end of the data
+    bool failed = false;         // a read failed
 };
 
 namespace {
 
 // How often the download thread looks at a cancel while it waits.
 const DWORD kStepMs = 50;
+// How long bytes that have come wait for more to join them before they are
+// taken: a fast body is taken (written and reported) a chunk at a time, a
+// slow one still as its bytes come.
+const DWORD kGatherMs = 50;
+
+bool ReadyToTake(const PackageTransferShared& shared, size_t readChunk, ULONGLONG now) {
+    if (shared.ended || shared.failed || shared.pending.size() >= readChunk) return true;
+    return !shared.pending.empty() && now - shared.pendingSince >= kGatherMs;
+}
+
+// Moves the oldest pending bytes, at most limit of them, into bytes; what
+// stays waits anew for more to join it.
+void TakePending(PackageTransferShared& shared, size_t limit, ULONGLONG now, std::vector<char>* bytes) {
+    if (shared.pending.size() <= limit) {
+        bytes->swap(shared.pending);
+        return;
+    }
+    const auto end = shared.pending.begin() + static_cast<std::ptrdiff_t>(limit);
+    bytes->assign(shared.pending.begin(), end);
+    shared.pending.erase(shared.pending.begin(), end);
+    shared.pendingSince = now;
+}
+
+// The most a read that asks ahead asks for: what the rate floor expects,
+// so that at any pace above the floor such a read ends within the floor's
+// time, and the floor judges the server, not the read.
+DWORD AheadLimit(const PackageTransferLimits& limits) { return std::min(limits.floorBytes, limits.readChunk); }
 
 void SetTimeouts(HINTERNET handle, DWORD timeoutMs) {
     for (DWORD option : {INTERNET_OPTION_CONNECT_TIMEOUT, INTERNET_OPTION_SEND_TIMEOUT, INTERNET_OPTION_RECEIVE_TIMEOUT,
@@ -32,9 +62,8 @@ void SetTimeouts(HINTERNET handle, DWORD timeoutMs) {
 
 // The blocking calls, on the run's thread. Every handle is this function's
 // own and closes as it returns, after the last word has been handed over.
-// The body is read in the steps the server allows, at most the room the
-// download thread has left: every call returns as soon as bytes arrive,
-// and the run looks at being left after each one.
+// The body is read at the server's pace, at most the room the download
+// thread has left, and the run looks at being left after each read.
 void Transfer(CInetRun& run, PackageTransferShared& shared, const HttpAddress& address,
               const PackageTransferLimits& limits) {
     auto answer = [&](bool sent, DWORD status, bool hasLength, unsigned long long length) {
@@ -74,28 +103,38 @@ void Transfer(CInetRun& run, PackageTransferShared& shared, const HttpAddress& a
     // Nothing past the announced length is read: a body that goes on (a
     // chunked one that never ends, filler after the package) ends there.
     unsigned long long remaining = length;
-    std::vector<char> buffer(limits.readChunk);
+    const size_t chunk = limits.readChunk;
+    // Two chunks' room: the next one is read while the download thread
+    // writes the last.
+    const size_t holds = 2 * chunk;
+    std::vector<char> buffer(chunk);
+    CPacedBodyReader reader(request.get(), AheadLimit(limits));
     while (remaining > 0) {
         size_t room = 0;
         if (!run.WaitFor(INFINITE, [&] {
-                room = limits.readChunk - std::min<size_t>(shared.pending.size(), limits.readChunk);
+                room = holds - std::min(shared.pending.size(), holds);
                 return room > 0;
             })) {
             return;
         }
         DWORD got = 0;
-        const DWORD want = static_cast<DWORD>(std::min<unsigned long long>(room, remaining));
-        const bool ok = ReadAvailable(request.get(), buffer.data(), want, &got);
+        const DWORD want = static_cast<DWORD>(std::min<unsigned long long>(std::min(room, chunk), remaining));
+        const bool ok = reader.Read(buffer.data(), want, &got);
         if (run.Abandoned()) return;
         remaining -= got;
-        run.Update([&] {
+        const ULONGLONG now = ::GetTickCount64();
+        // The download thread is woken only for what it takes.
+        run.UpdateWakingIf([&] {
             if (!ok) {
                 shared.failed = true;
             } else if (got == 0) {
                 shared.ended = true;
             } else {
+                if (shared.pending.empty()) shared.pendingSince = now;
                 shared.pending.insert(shared.pending.end(), buffer.data(), buffer.data() + got);
             }
+            shared.readingAhead = reader.ReadsAhead();
+            return ReadyToTake(shared, chunk, now);
         });
         if (!ok || got == 0) return;
     }
@@ -151,14 +190,20 @@ BOOL CPackageTransfer::Open(const std::string& url, int* length) {
 CPackageTransfer::Step CPackageTransfer::Next(std::vector<char>* bytes) {
     bytes->clear();
     if (!run_) return kFailed;
+    const size_t readChunk = limits_.readChunk;
     for (;;) {
-        if (!WaitStep([&] { return !shared_->pending.empty() || shared_->ended || shared_->failed; })) return kFailed;
+        if (!WaitStep([&] { return ReadyToTake(*shared_, readChunk, ::GetTickCount64()); })) return kFailed;
         bool ended = false;
         bool failed = false;
+        bool waiting = false;  // bytes have come and wait for more
+        bool readingAhead = false;
         run_->Update([&] {
-            bytes->swap(shared_->pending);
+            const ULONGLONG now = ::GetTickCount64();
+            if (ReadyToTake(*shared_, readChunk, now)) TakePending(*shared_, readChunk, now, bytes);
+            waiting = !shared_->pending.empty();
             ended = shared_->ended;
             failed = shared_->failed;
+            readingAhead = shared_->readingAhead;
         });
         const ULONGLONG now = ::GetTickCount64();
         if (!bytes->empty()) {
@@ -175,6 +220,10 @@ CPackageTransfer::Step CPackageTransfer::Next(std::vector<char>* bytes) {
         // falls below the floor.
         if (now - floorMarkAt_ > limits_.floorMs) return kFailed;
         if (!bytes->empty()) return kBytes;
-        if (now - lastBytesAt_ > limits_.timeoutMs) return kFailed;
+        // Bytes waiting to be taken are no silence. Nor is a read that asks
+        // ahead: it may wait for its last bytes longer than for the first,
+        // and WinINet's receive time-out fails it when the server falls
+        // silent; the floor holds it either way.
+        if (!waiting && !readingAhead && now - lastBytesAt_ > limits_.timeoutMs) return kFailed;
     }
 }

@@ -9,6 +9,13 @@
 // further, however long the server goes on; no silence lasts longer than
 // the time-out; and at least floorBytes arrive in every floorMs, so that a
 // trickle cannot keep resetting the silence forever.
+//
+// The body is read at the server's pace (CPacedBodyReader): a fast server
+// in large reads, which ask ahead for at most floorBytes, so that at any
+// pace above the floor such a read ends within floorMs; a slow one as its
+// bytes come. Bytes wait up to 50 ms for more to join them before the
+// download thread takes them, so that a fast body is written and reported
+// a chunk at a time.
 #pragma once
 
 #include <windows.h>
@@ -44,8 +51,9 @@ public:
     // answered 200 with one below 2^31, within the time-out.
     BOOL Open(const std::string& url, int* length);
     // The next bytes of the body, at most readChunk of them. kEnd at the
-    // end of the data or of the announced length; kFailed on a read error, a cancel, a silence longer
-    // than the time-out or a pace below the floor.
+    // end of the data or of the announced length; kFailed on a read error,
+    // a cancel, a silence longer than the time-out or a pace below the
+    // floor.
     Step Next(std::vector<char>* bytes);
 
 private:

@@ -237,4 +237,43 @@ TEST_F(HostileServerTest, AnEndlessBodyEndsAtItsLengthOrTheRateFloor) {
     }
 }
 
+// A fast start makes the engine read ahead of what has come. A server that
+// then slows down but stays above the floor still completes, however long
+// one such read waits for its bytes; one that falls silent or sinks below
+// the floor fails while it still holds the connection.
+TEST_F(HostileServerTest, AServerThatSlowsAfterAFastStartIsJudgedByItsPace) {
+    manager.SetTimeoutMs(1000);
+    std::string body((size_t{1} << 20) + 64 * 1024, '\0');
+    for (size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>(i * 7 + i / 4096);
+    const size_t burst = size_t{1} << 20;
+    const struct {
+        const char* label;
+        DWORD floorBytes;
+        DWORD floorMs;
+        HostileReply reply;
+        BOOL ok;
+    } cases[] = {
+        {"slows down and keeps sending", CMaterialInetManager::kDefaultFloorBytes,
+         CMaterialInetManager::kDefaultFloorMs, hostile::FastThenSlow(body, burst, 2048, 100), TRUE},
+        {"slows to twice the floor", 16 * 1024, 2000, hostile::FastThenSlow(body, burst, 2048, 100), TRUE},
+        {"falls silent", CMaterialInetManager::kDefaultFloorBytes, CMaterialInetManager::kDefaultFloorMs,
+         hostile::FastThenSlow(body, burst, 2048, 60000), FALSE},
+        {"sinks below the floor", 32 * 1024, 2000, hostile::FastThenSlow(body, burst, 16, 100), FALSE},
+    };
+    const std::string file = root.Scratch().File("transfer.bin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        manager.SetRateFloor(c.floorBytes, c.floorMs);
+        HostileHttpServer server(c.reply);
+        EXPECT_EQ(manager.DownloadFile(CMtDlParam(kId, "n", server.Url()), file), c.ok);
+        if (c.ok) {
+            EXPECT_TRUE(testing_support::ReadWholeFile(file) == body);
+        } else {
+            EXPECT_TRUE(server.Replying());
+            EXPECT_FALSE(FileExists(file));
+        }
+        ::DeleteFileA(file.c_str());
+    }
+}
+
 }  // namespace

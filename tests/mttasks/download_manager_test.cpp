@@ -184,6 +184,9 @@ TEST_F(DownloadTest, AFiftyMegabytePackageArrivesWhole) {
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->received, last->total);
     EXPECT_GT(static_cast<size_t>(last->total), pad);
+    // Each event is a wait on every listed window: a fast body is reported
+    // a chunk at a time, not once for every few KiB that WinINet holds.
+    EXPECT_LT(window.progressEvents, last->total / (64 * 1024));
     WIN32_FILE_ATTRIBUTE_DATA data = {};
     ASSERT_TRUE(GetFileAttributesExA((GetMtDownloadFolder(kId) + "\\brush.mt").c_str(), GetFileExInfoStandard, &data));
     EXPECT_GT(data.nFileSizeLow, pad);

@@ -117,6 +117,16 @@ HostileReply TrickleBody(size_t length, size_t bytesPerStep, DWORD intervalMs, D
     };
 }
 
+HostileReply FastThenSlow(const std::string& body, size_t burstBytes, size_t bytesPerStep, DWORD intervalMs) {
+    return [=](HostileConnection& connection) {
+        const size_t burst = std::min(burstBytes, body.size());
+        if (!connection.Send(Head("200 OK", LengthField(body.size())) + body.substr(0, burst))) return;
+        for (size_t sent = burst; sent < body.size(); sent += bytesPerStep) {
+            if (!connection.Pause(intervalMs) || !connection.Send(body.substr(sent, bytesPerStep))) return;
+        }
+    };
+}
+
 HostileReply Redirect(const std::string& status, const std::string& location) {
     return [=](HostileConnection& connection) {
         connection.Send(Head(status, "Location: " + location + "\r\n" + LengthField(0)));

@@ -65,6 +65,10 @@ HostileReply Redirect(const std::string& status, const std::string& location);
 // (0: as fast as the client reads), with or without a Content-Length beside
 // it (lengthHeader 0: none).
 HostileReply EndlessChunked(size_t lengthHeader, size_t chunkBytes, DWORD intervalMs);
+// The head and the first burstBytes of the body at once, then the rest of
+// it bytesPerStep after each interval: a server that starts fast and slows
+// down (with a long interval, falls silent).
+HostileReply FastThenSlow(const std::string& body, size_t burstBytes, size_t bytesPerStep, DWORD intervalMs);
 // Announces Content-Length: announcedLength and sends the body; then goes
 // on sending filler, pieceBytes per interval (0: as fast as the client
 // reads), never closing.
