@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "replaceable.h"
 #include "window/markup_painter.h"
 #include "window/object_window.h"
 #include "window/tip_placement.h"
@@ -12,44 +13,39 @@ namespace {
 
 const char kTipClass[] = "KestrinHtmlToolTip";
 
-bool IsPress(UINT message) {
-    switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_RBUTTONDBLCLK:
-    case WM_MBUTTONDBLCLK:
-    case WM_NCLBUTTONDOWN:
-    case WM_NCRBUTTONDOWN:
-    case WM_NCMBUTTONDOWN:
-        return true;
-    default:
-        return false;
-    }
+CReplaceable<PointerReader> g_pointerReader;
+
+BOOL ReadPointer(POINT* screen) {
+    if (PointerReader reader = g_pointerReader.Installed()) return reader(screen);
+    return ::GetCursorPos(screen);
 }
 
-// The screen point of a mouse message; false for other messages.
-bool PointerOf(const MSG& msg, POINT* screen) {
+// The screen point of a mouse move or press, and which of the two it is;
+// false for other messages.
+bool PointerOf(const MSG& msg, POINT* screen, bool* press) {
     switch (msg.message) {
     case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+        *press = false;
+        break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK:
-        *screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        return msg.hwnd && ::ClientToScreen(msg.hwnd, screen);
-    case WM_NCMOUSEMOVE:
     case WM_NCLBUTTONDOWN:
     case WM_NCRBUTTONDOWN:
     case WM_NCMBUTTONDOWN:
-        *screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
-        return true;
+        *press = true;
+        break;
     default:
         return false;
     }
+    *screen = POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    // The non-client messages carry screen points already.
+    const bool nonClient = msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCMBUTTONDBLCLK;
+    return nonClient || (msg.hwnd && ::ClientToScreen(msg.hwnd, screen));
 }
 
 // The part of the window on the screen that its parent's client area shows
@@ -75,6 +71,8 @@ RECT WorkAreaAt(POINT point) {
 }
 
 }  // namespace
+
+PointerReader SetPointerReader(PointerReader reader) { return g_pointerReader.Replace(std::move(reader)); }
 
 CPPToolTip::~CPPToolTip() {
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
@@ -114,9 +112,10 @@ void CPPToolTip::SetDirection(unsigned direction) { direction_ = direction == kA
 
 void CPPToolTip::RelayEvent(const MSG& msg) {
     POINT screen = {0, 0};
-    if (!m_hWnd || !PointerOf(msg, &screen)) return;
+    bool press = false;
+    if (!m_hWnd || !PointerOf(msg, &screen, &press)) return;
     HWND tool = ToolAt(screen);
-    if (tool && hideOnPress_ && IsPress(msg.message)) {
+    if (tool && hideOnPress_ && press) {
         pressedTool_ = tool;
         KillTimer(kShowTimer);
         if (shownTool_ == tool) Hide();
@@ -177,7 +176,7 @@ void CPPToolTip::OnTimer(UINT_PTR id) {
         break;
     case kPollTimer: {
         POINT pointer = {0, 0};
-        if (::GetCursorPos(&pointer)) PointerAt(ToolAt(pointer));
+        if (ReadPointer(&pointer)) PointerAt(ToolAt(pointer));
         break;
     }
     default:
@@ -198,7 +197,7 @@ void CPPToolTip::Show(HWND tool) {
     for (const Tool& known : tools_) {
         if (known.window == tool) display.text = known.text;
     }
-    ::GetCursorPos(&display.anchor);
+    ReadPointer(&display.anchor);
     if (notify_ && owner_) {
         ::SendMessageA(owner_, WM_NOTIFY, static_cast<WPARAM>(display.hdr.idFrom),
                        reinterpret_cast<LPARAM>(&display));

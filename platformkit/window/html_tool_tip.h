@@ -16,10 +16,19 @@
 // window goes with this object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "window/wnd.h"
+
+// Where the pointer is on the screen, as GetCursorPos answers; FALSE when it
+// cannot be read. Tests put in their own, so that no pointer of the display
+// is needed.
+using PointerReader = std::function<BOOL(POINT* screen)>;
+// An empty reader brings GetCursorPos back. Answers the reader installed
+// before.
+PointerReader SetPointerReader(PointerReader reader);
 
 // What the owner gets with CPPToolTip::kDisplayNotification as a tip is
 // about to show; valid during the call.

@@ -98,7 +98,13 @@ const int kShowDelay = 150;
 class HtmlToolTip : public ::testing::Test {
 protected:
     void SetUp() override {
-        RECT place = {200, 300, 600, 500};
+        SetPointerReader([this](POINT* screen) {
+            *screen = pointer;
+            return TRUE;
+        });
+        // Below the place of the main window and of the centred dialogs of
+        // the tests that may run meanwhile: the capture reads the screen.
+        RECT place = {700, 820, 1100, 1000};
         ASSERT_TRUE(CreateObjectWindow(&owner, "KestrinTipTestOwner", ::GetSysColorBrush(COLOR_WINDOW),
                                        WS_EX_TOOLWINDOW, "tip owner", WS_POPUP | WS_VISIBLE, place, nullptr));
         first = AddButton(11, 20, WS_VISIBLE);
@@ -112,6 +118,7 @@ protected:
     }
     void TearDown() override {
         if (owner.m_hWnd) ::DestroyWindow(owner.m_hWnd);
+        SetPointerReader(nullptr);
     }
 
     HWND AddButton(int id, int x, DWORD style) {
@@ -129,7 +136,7 @@ protected:
     // hands the move on.
     void RestOn(HWND tool) {
         const RECT rect = ScreenRect(tool);
-        ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        pointer = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
         MSG move = {tool, WM_MOUSEMOVE, 0, MAKELPARAM(40, 12), 0, {0, 0}};
         tip.RelayEvent(move);
     }
@@ -137,7 +144,7 @@ protected:
         MSG press = {tool, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 12), 0, {0, 0}};
         tip.RelayEvent(press);
     }
-    void PointerAway() { ::SetCursorPos(5, 5); }
+    void PointerAway() { pointer = POINT{5, 5}; }
 
     bool Shown() const { return ::IsWindowVisible(tip.m_hWnd) != FALSE; }
     bool WaitShown() {
@@ -159,6 +166,7 @@ protected:
         };
     }
 
+    POINT pointer = {5, 5};  // where the tip reads the pointer
     TipOwner owner;
     CPPToolTip tip;
     HWND first = nullptr, second = nullptr, hidden = nullptr, disabled = nullptr, beyond = nullptr;
@@ -203,8 +211,6 @@ TEST_F(HtmlToolTip, WithoutNotifyingTheToolsOwnTextShowsBelowThePointer) {
     ASSERT_TRUE(WaitShown());
     EXPECT_TRUE(owner.asked.empty());
     EXPECT_EQ("own text", tip.GetTipText());
-    POINT pointer = {};
-    ::GetCursorPos(&pointer);
     const RECT place = ScreenRect(tip.m_hWnd);
     EXPECT_EQ(pointer.y, place.top);
     EXPECT_LE(std::abs((place.left + place.right) / 2 - pointer.x), 1);

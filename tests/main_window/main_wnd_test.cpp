@@ -137,10 +137,15 @@ protected:
             return true;
         });
         EnsureFolderExists(common::pathhelper::GetDataRoot() + "Material\\Sorc");
+        SetPointerReader([this](POINT* screen) {
+            *screen = pointer;
+            return TRUE;
+        });
     }
 
     ~MainWnd() override {
         frame_.reset();
+        SetPointerReader(nullptr);
         SetShellOpener(nullptr);
         SetProcessEnder(nullptr);
         SetMessageBoxAnswerer(nullptr);
@@ -190,6 +195,7 @@ protected:
     std::vector<std::string> boxes;
     int boxAnswer = 2;  // Cancel
     std::function<void()> whileBoxOpen;  // runs once, inside the next box
+    POINT pointer = {5, 5};  // where the tips read the pointer
     std::vector<std::string> opened;
     std::vector<int> shows;
     std::vector<UINT> exitCodes;
@@ -428,44 +434,42 @@ TEST_F(MainWnd, CountTipsWaitForTheFirstUserInformation) {
     EXPECT_EQ("数据更新中，请稍等!", wnd->GetCountTipText(IDC_MW_WORKS_ICON));
 }
 
+struct TipSearch {
+    HWND main, frame, found;
+};
+
+BOOL CALLBACK TakeShownTip(HWND hwnd, LPARAM context) {
+    auto* search = reinterpret_cast<TipSearch*>(context);
+    if (hwnd == search->main || hwnd == search->frame || !::IsWindowVisible(hwnd)) return TRUE;
+    if (!(::GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
 // The visible tip window of this thread: a topmost top-level window that is
 // neither the main window nor its frame; null when none shows.
 HWND FindShownTip(HWND mainWindow) {
-    struct Search {
-        HWND main, frame, found;
-    } search = {mainWindow, ::GetParent(mainWindow), nullptr};
-    if (HWND owner = ::GetWindow(mainWindow, GW_OWNER)) search.frame = owner;
-    ::EnumThreadWindows(
-        ::GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM context) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(context);
-            if (hwnd == s->main || hwnd == s->frame || !::IsWindowVisible(hwnd)) return TRUE;
-            if (!(::GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) return TRUE;
-            s->found = hwnd;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    TipSearch search = {mainWindow, ::GetWindow(mainWindow, GW_OWNER), nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &TakeShownTip, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
-// The pointer comes to rest on a control of the main window: the system
-// puts it there and the window's loop sees the move.
-void RestPointerOn(CDVKMainWnd* wnd, int id) {
+// The pointer comes to rest on a control of the main window: it is there
+// and the window's loop sees the move.
+void RestPointerOn(CDVKMainWnd* wnd, int id, POINT* pointer) {
     HWND control = wnd->GetDlgItem(id);
     RECT rect = {};
     ::GetWindowRect(control, &rect);
-    ::SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    *pointer = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
     MSG move = {control, WM_MOUSEMOVE, 0, MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2),
-                ::GetTickCount(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}};
+                ::GetTickCount(), *pointer};
     static_cast<CWnd*>(wnd)->PreTranslateMessage(&move);
-    ::SendMessageA(control, WM_MOUSEMOVE, move.wParam, move.lParam);
 }
 
 TEST_F(MainWnd, CountTipsDrawTheValueInRedAtTheTopEdgeOfTheirControl) {
     CDVKMainWnd* wnd = Open();
     LogInThroughDialog(wnd, "alice", "alice-pw");
     ASSERT_TRUE(PumpUntil([&] { return wnd->GetUserInfo().Info().nickname == "爱丽丝画漫画"; }));
-    ::SetForegroundWindow(::GetParent(Window()) ? ::GetParent(Window()) : Window());
 
     const struct {
         int id;
@@ -478,7 +482,7 @@ TEST_F(MainWnd, CountTipsDrawTheValueInRedAtTheTopEdgeOfTheirControl) {
         ::GetWindowRect(wnd->GetDlgItem(tool.id), &control);
         const int anchorX = tool.anchorFromLeft < 0 ? (control.left + control.right) / 2
                                                    : control.left + tool.anchorFromLeft;
-        RestPointerOn(wnd, tool.id);
+        RestPointerOn(wnd, tool.id, &pointer);
         HWND tip = nullptr;
         RECT place = {};
         // Shown after the delay at the control's top edge, centred on the
@@ -510,7 +514,7 @@ TEST_F(MainWnd, CountTipsDrawTheValueInRedAtTheTopEdgeOfTheirControl) {
     }
 
     // Away from the tools the tip goes.
-    ::SetCursorPos(5, 5);
+    pointer = POINT{5, 5};
     EXPECT_TRUE(PumpUntil([&] { return FindShownTip(Window()) == nullptr; }, 5000));
 }
 
