@@ -1,6 +1,6 @@
 // A static control that draws its window text as the simple mark-up of
-// markup_text.h, wrapping lines that are wider than the control. Fonts with
-// cells under 12 pixels are drawn at 12 so that Chinese text stays legible.
+// markup_text.h with the mark-up painter (markup_painter.h), wrapping lines
+// that are wider than the control.
 #pragma once
 
 #include "window/wnd.h"
@@ -18,7 +18,6 @@ protected:
     void DoPaint(HDC memory) override;
 
 private:
-
     BOOL centerHorizontally_ = FALSE;
     BOOL centerVertically_ = FALSE;
     BOOL transparent_ = FALSE;

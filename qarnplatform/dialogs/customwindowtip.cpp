@@ -5,27 +5,13 @@
 #include "mbcs_text.h"
 #include "window/font_height.h"
 #include "window/gdiplus_image.h"
+#include "window/object_window.h"
 #include "window/paint_dc.h"
 
 namespace {
 
 const char kArrowTipClass[] = "KestrinArrowTip";
 const char kWindowTipClass[] = "KestrinWindowTip";
-
-// Registers a window class once per process; a class that is already there
-// (from an earlier tip) is what we asked for.
-bool EnsureClass(const char* name, HBRUSH background) {
-    WNDCLASSA existing = {};
-    if (::GetClassInfoA(ResourceModule(), name, &existing)) return true;
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = ::DefWindowProcA;
-    wc.hInstance = ResourceModule();
-    wc.hCursor = ::LoadCursor(nullptr, IDC_ARROW);
-    wc.hIcon = ::LoadIcon(nullptr, IDI_APPLICATION);
-    wc.hbrBackground = background;
-    wc.lpszClassName = name;
-    return ::RegisterClassA(&wc) != 0 || ::GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
 
 HFONT MakeTipFont() {
     return ::CreateFontA(15, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -81,17 +67,6 @@ HRGN RegionOfOpaquePixels(Gdiplus::Bitmap* picture, int width, int height) {
     return shape;
 }
 
-HWND CreateObjectWindow(CWnd* object, DWORD exStyle, const char* className, const char* title, DWORD style,
-                        const RECT& rect, HWND parent) {
-    HWND hwnd = ::CreateWindowExA(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, parent, nullptr, ResourceModule(), nullptr);
-    if (hwnd && !object->SubclassWindow(hwnd)) {
-        ::DestroyWindow(hwnd);
-        return nullptr;
-    }
-    return hwnd;
-}
-
 }  // namespace
 
 CCustomArrowTip::~CCustomArrowTip() {
@@ -128,14 +103,14 @@ void CCustomArrowTip::SetTexts(const std::vector<std::string>& texts, const std:
 
 BOOL CCustomArrowTip::Create() {
     if (m_hWnd) return TRUE;
-    if (!EnsureClass(kArrowTipClass, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)))) return FALSE;
     RECT rect = {0, 0, windowRect_.right - windowRect_.left, windowRect_.bottom - windowRect_.top};
     // A topmost tool window of its own rather than a popup owned by the
     // owner: the program's dialogs are layered windows, and Wine keeps the
     // owned popups of a layered window under it, out of sight. The owner
     // hides the tip when it is deactivated and destroys it when it closes.
-    if (!CreateObjectWindow(this, WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kArrowTipClass,
-                            " ITS ME ARROW ", WS_POPUP, rect, nullptr)) {
+    if (!CreateObjectWindow(this, kArrowTipClass, static_cast<HBRUSH>(::GetStockObject(GRAY_BRUSH)),
+                            WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, " ITS ME ARROW ", WS_POPUP, rect,
+                            nullptr)) {
         return FALSE;
     }
     if (backgroundPng_) {
@@ -221,9 +196,8 @@ CWindowTip::~CWindowTip() {
 
 BOOL CWindowTip::Create(HWND parent) {
     if (m_hWnd) return TRUE;
-    if (!EnsureClass(kWindowTipClass, nullptr)) return FALSE;
     RECT rect = {0, 0, 100, 100};
-    return CreateObjectWindow(this, 0, kWindowTipClass, "ITS ME", WS_CHILD, rect, parent) != nullptr;
+    return CreateObjectWindow(this, kWindowTipClass, nullptr, 0, "ITS ME", WS_CHILD, rect, parent) != nullptr;
 }
 
 void CWindowTip::ShowAt(int x, int y) {

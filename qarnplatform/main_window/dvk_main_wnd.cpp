@@ -4,8 +4,6 @@
 #include "udownloaddlg.h"
 #include "update_mgr.h"
 
-#include <commctrl.h>
-
 #include "async_request.h"
 #include "course_web_dlg.h"
 #include "main_wnd_exit.h"
@@ -19,7 +17,6 @@
 #include "skin_button.h"
 #include "umessageboxex.h"
 #include "version_info.h"
-#include "window/common_controls.h"
 #include "window/paint_dc.h"
 
 namespace boxes = main_wnd_boxes;
@@ -27,18 +24,6 @@ namespace boxes = main_wnd_boxes;
 namespace {
 
 const int kSkinTabHeight = 80;
-
-// The tooltip shows plain text: the tip's colour mark-up is left out.
-std::string StripTipMarkup(const std::string& text) {
-    std::string plain;
-    bool inTag = false;
-    for (char c : text) {
-        if (c == '<') inTag = true;
-        else if (c == '>') inTag = false;
-        else if (!inTag) plain += c;
-    }
-    return plain;
-}
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))}; }
 
@@ -69,7 +54,6 @@ CDVKMainWnd::~CDVKMainWnd() {
     downloadList_.reset();
     coursePage_.reset();
     materialPage_.reset();
-    if (toolTip_ && ::IsWindow(toolTip_)) ::DestroyWindow(toolTip_);
     RemoveTrayIcon();
     if (m_hWnd && ::IsWindow(m_hWnd)) ::DestroyWindow(m_hWnd);
 }
@@ -208,23 +192,34 @@ void CDVKMainWnd::InitUserPanel() {
 }
 
 void CDVKMainWnd::InitToolTips() {
-    EnsureCommonControls();
-    toolTip_ = ::CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
-                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_hWnd, nullptr,
-                                 ResourceModule(), nullptr);
-    if (!toolTip_) return;
-    ::SendMessageA(toolTip_, TTM_SETMAXTIPWIDTH, 0, 300);
+    if (!toolTip_.Create(m_hWnd)) return;
+    toolTip_.SetHideOnPress(TRUE);
+    toolTip_.SetDirection(CPPToolTip::kAbove);
+    toolTip_.SetSize(CPPToolTip::kRoundWidth, 2);
+    toolTip_.SetSize(CPPToolTip::kRoundHeight, 2);
+    toolTip_.SetSize(CPPToolTip::kMarginWidth, 8);
+    toolTip_.SetSize(CPPToolTip::kMarginHeight, 8);
+    toolTip_.SetSize(CPPToolTip::kScreenGap, 20);
+    toolTip_.SetSize(CPPToolTip::kShowDelay, 100);
+    toolTip_.SetSize(CPPToolTip::kHideDelay, 100);
+    // Each tip's text is asked for as it is about to show (OnToolTipDisplay).
+    toolTip_.SetNotify(TRUE);
     const UINT ids[] = {IDC_MW_POINTS_ICON, IDC_MW_WORKS_ICON, IDC_MW_MATERIALS_ICON, IDC_MW_COURSES_ICON,
                         IDC_MW_NICKNAME};
-    for (UINT id : ids) {
-        TOOLINFOA tool = {};
-        tool.cbSize = TTTOOLINFOA_V1_SIZE;
-        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-        tool.hwnd = m_hWnd;
-        tool.uId = reinterpret_cast<UINT_PTR>(GetDlgItem(static_cast<int>(id)));
-        tool.lpszText = LPSTR_TEXTCALLBACKA;  // asked for when the tip is about to show
-        ::SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    }
+    for (UINT id : ids) toolTip_.AddTool(GetDlgItem(static_cast<int>(id)));
+}
+
+void CDVKMainWnd::OnToolTipDisplay(tagToolTipDisplay* display, LRESULT* result) {
+    *result = 0;
+    const int id = ::GetDlgCtrlID(display->tool);
+    const bool countTool = (id >= IDC_MW_POINTS_ICON && id <= IDC_MW_COURSES_ICON) || id == IDC_MW_NICKNAME;
+    if (!countTool) return;
+    display->text = GetCountTipText(id);
+    // At the control's top edge: over its centre, over the nickname's start.
+    RECT control = {};
+    ::GetWindowRect(display->tool, &control);
+    display->anchor.x = id == IDC_MW_NICKNAME ? control.left + 20 : (control.left + control.right) / 2;
+    display->anchor.y = control.top;
 }
 
 void CDVKMainWnd::SetTitle() {
@@ -416,6 +411,7 @@ void CDVKMainWnd::OnTimer(UINT_PTR id) {
 // ------------------------------------------------------------- messages
 
 BOOL CDVKMainWnd::PreTranslateMessage(MSG* msg) {
+    toolTip_.RelayEvent(*msg);
     // Escape never closes the main window.
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_ESCAPE) return TRUE;
     return CStandardDialog::PreTranslateMessage(msg);
@@ -537,12 +533,11 @@ LRESULT CDVKMainWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
-        if (header && header->hwndFrom == toolTip_ && header->code == TTN_GETDISPINFOA) {
-            auto* info = reinterpret_cast<NMTTDISPINFOA*>(lParam);
-            static std::string text;  // valid until the tooltip copied it
-            text = StripTipMarkup(GetCountTipText(::GetDlgCtrlID(reinterpret_cast<HWND>(header->idFrom))));
-            info->lpszText = const_cast<char*>(text.c_str());
-            return 0;
+        if (header && toolTip_.m_hWnd && header->hwndFrom == toolTip_.m_hWnd &&
+            header->code == CPPToolTip::kDisplayNotification) {
+            LRESULT result = 0;
+            OnToolTipDisplay(reinterpret_cast<tagToolTipDisplay*>(lParam), &result);
+            return result;
         }
         break;
     }

@@ -37,6 +37,7 @@
 #include "user_account_db.h"
 #include "user_info.h"
 #include "window/button_st.h"
+#include "window/html_tool_tip.h"
 #include "window/label.h"
 #include "window/translucent_pair.h"
 
@@ -119,6 +120,9 @@ public:
     void RefreshUserDisplay();
     void EnableCountButtons();
     std::string GetCountTipText(int controlId);
+    // The count tips' notification: the text and place of the tip of a
+    // count button or the nickname; other tools are left as they are.
+    void OnToolTipDisplay(tagToolTipDisplay* display, LRESULT* result);
     void SendClientInfo(int code, const std::string& extra);
     const tagUserAccount& GetUserRecord() const { return user_; }
     const std::string& GetSessionToken() const { return sessionToken_; }
@@ -256,7 +260,8 @@ private:
     CLabel versionLabel_, nicknameLabel_, pointsCaption_, pointsLabel_, worksLabel_, materialsLabel_, coursesLabel_;
     CPictureStatic headPicture_;
     std::map<UINT_PTR, UINT> armedTimers_;
-    HWND toolTip_ = nullptr;
+    // The tips of the count buttons and the nickname.
+    CPPToolTip toolTip_;
     // One question or log-in dialog at a time; a kick-out asks once.
     BOOL interacting_ = FALSE;
     BOOL reloginAsked_ = FALSE;

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <set>
@@ -39,6 +40,7 @@
 #include "user_info.h"
 #include "user_set_config.h"
 #include "version_info.h"
+#include "window_capture.h"
 
 namespace {
 
@@ -135,10 +137,15 @@ protected:
             return true;
         });
         EnsureFolderExists(common::pathhelper::GetDataRoot() + "Material\\Sorc");
+        SetPointerReader([this](POINT* screen) {
+            *screen = pointer;
+            return TRUE;
+        });
     }
 
     ~MainWnd() override {
         frame_.reset();
+        SetPointerReader(nullptr);
         SetShellOpener(nullptr);
         SetProcessEnder(nullptr);
         SetMessageBoxAnswerer(nullptr);
@@ -188,6 +195,7 @@ protected:
     std::vector<std::string> boxes;
     int boxAnswer = 2;  // Cancel
     std::function<void()> whileBoxOpen;  // runs once, inside the next box
+    POINT pointer = {5, 5};  // where the tips read the pointer
     std::vector<std::string> opened;
     std::vector<int> shows;
     std::vector<UINT> exitCodes;
@@ -424,6 +432,90 @@ TEST_F(MainWnd, CountTipsWaitForTheFirstUserInformation) {
     standin_client::SetFault("/client/userinfo/index.php", "status=500");
     LogInThroughDialog(wnd, "alice", "alice-pw");
     EXPECT_EQ("数据更新中，请稍等!", wnd->GetCountTipText(IDC_MW_WORKS_ICON));
+}
+
+struct TipSearch {
+    HWND main, frame, found;
+};
+
+BOOL CALLBACK TakeShownTip(HWND hwnd, LPARAM context) {
+    auto* search = reinterpret_cast<TipSearch*>(context);
+    if (hwnd == search->main || hwnd == search->frame || !::IsWindowVisible(hwnd)) return TRUE;
+    if (!(::GetWindowLongPtrA(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST)) return TRUE;
+    search->found = hwnd;
+    return FALSE;
+}
+
+// The visible tip window of this thread: a topmost top-level window that is
+// neither the main window nor its frame; null when none shows.
+HWND FindShownTip(HWND mainWindow) {
+    TipSearch search = {mainWindow, ::GetWindow(mainWindow, GW_OWNER), nullptr};
+    ::EnumThreadWindows(::GetCurrentThreadId(), &TakeShownTip, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The pointer comes to rest on a control of the main window: it is there
+// and the window's loop sees the move.
+void RestPointerOn(CDVKMainWnd* wnd, int id, POINT* pointer) {
+    HWND control = wnd->GetDlgItem(id);
+    RECT rect = {};
+    ::GetWindowRect(control, &rect);
+    *pointer = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    MSG move = {control, WM_MOUSEMOVE, 0, MAKELPARAM((rect.right - rect.left) / 2, (rect.bottom - rect.top) / 2),
+                ::GetTickCount(), *pointer};
+    static_cast<CWnd*>(wnd)->PreTranslateMessage(&move);
+}
+
+TEST_F(MainWnd, CountTipsDrawTheValueInRedAtTheTopEdgeOfTheirControl) {
+    CDVKMainWnd* wnd = Open();
+    LogInThroughDialog(wnd, "alice", "alice-pw");
+    ASSERT_TRUE(PumpUntil([&] { return wnd->GetUserInfo().Info().nickname == "爱丽丝画漫画"; }));
+
+    const struct {
+        int id;
+        int anchorFromLeft;  // -1: the centre
+    } tools[] = {{IDC_MW_WORKS_ICON, -1}, {IDC_MW_COURSES_ICON, -1}, {IDC_MW_NICKNAME, 20}};
+    const int kFrameBand = 3;
+    for (const auto& tool : tools) {
+        SCOPED_TRACE(tool.id);
+        RECT control = {};
+        ::GetWindowRect(wnd->GetDlgItem(tool.id), &control);
+        const int anchorX = tool.anchorFromLeft < 0 ? (control.left + control.right) / 2
+                                                   : control.left + tool.anchorFromLeft;
+        RestPointerOn(wnd, tool.id, &pointer);
+        HWND tip = nullptr;
+        RECT place = {};
+        // Shown after the delay at the control's top edge, centred on the
+        // anchor (the previous control's tip may still be on its way out).
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                tip = FindShownTip(Window());
+                if (!tip) return false;
+                ::GetWindowRect(tip, &place);
+                return place.bottom == control.top && std::abs((place.left + place.right) / 2 - anchorX) <= 1;
+            },
+            5000))
+            << "tip at " << place.left << "," << place.top << "-" << place.right << "," << place.bottom;
+        ASSERT_NE(nullptr, tip);
+
+        // The value is drawn in red after the black label (inside the frame).
+        testing_support::WindowPixels shot;
+        testing_support::PixelSpan red, dark;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                shot = testing_support::CaptureWindow(tip);
+                red = testing_support::SpanOf(shot, testing_support::IsRed, kFrameBand);
+                return red.count > 0;
+            },
+            3000));
+        dark = testing_support::SpanOf(shot, testing_support::IsDark, kFrameBand);
+        EXPECT_GT(dark.count, 0);
+        EXPECT_LT(dark.lastColumn, red.firstColumn);
+    }
+
+    // Away from the tools the tip goes.
+    pointer = POINT{5, 5};
+    EXPECT_TRUE(PumpUntil([&] { return FindShownTip(Window()) == nullptr; }, 5000));
 }
 
 TEST_F(MainWnd, HeartbeatRepliesOnlyEndTheSessionTheyWereSentFor) {
