@@ -18,18 +18,18 @@ else()
 endif()
 
 # kestrin_test(name SOURCES ... LIBS ... [LABELS ...] [LAUNCHER command ...])
-# A LAUNCHER command runs the test as: command <wine> <test program>.
+# A LAUNCHER command runs the test as: command <wine> <test program>. Either
+# way tests/support/run_to_the_end.sh holds the run, so that a program that
+# ends before all its tests have run fails.
 function(kestrin_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS;LAUNCHER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   kestrin_strict(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} gmock gtest_main)
   if(KESTRIN_RUN_TESTS)
-    if(T_LAUNCHER)
-      add_test(NAME ${name} COMMAND ${T_LAUNCHER} ${KESTRIN_WINE} $<TARGET_FILE:${name}>)
-    else()
-      add_test(NAME ${name} COMMAND ${name})
-    endif()
+    # Every program runs to GoogleTest's closing line, or the test fails.
+    add_test(NAME ${name} COMMAND bash ${PROJECT_SOURCE_DIR}/tests/support/run_to_the_end.sh
+                                  ${T_LAUNCHER} ${KESTRIN_WINE} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT 300)
     if(T_LABELS)
       set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
