@@ -8,8 +8,9 @@
 // does with one answer: the status text and the page function's call),
 // "page_calls_ms" (responseListIds and endLoadPage on the window's thread),
 // "longest_wait_ms" (the longest the window's thread did not answer a probe
-// thread's messages while the page made both calls and took both answers)
-// and "answered_s" (from the first call to the second answer). The data
+// thread's messages while the page made both calls and took the answer)
+// and "answered_s" (from the first call to the answer: only the newest
+// query's answer reaches the page, here endLoadPage's). The data
 // root lives in a scratch folder; the page's browser is the page tests'
 // fake, with a script that takes the answers.
 #include <windows.h>
@@ -117,7 +118,7 @@ int main(int argc, char** argv) {
     page->endLoadPage();
     double callsMs = Seconds(start, Now()) * 1000.0;
     const DWORD deadline = ::GetTickCount() + 120000;
-    RunMessageLoopUntil([&] { return answers >= 2 || ::GetTickCount() > deadline; });
+    RunMessageLoopUntil([&] { return answers >= 1 || ::GetTickCount() > deadline; });
     double answeredS = Seconds(start, Now());
     probing = false;
     // The probe's last message needs the loop to answer it.
@@ -131,5 +132,5 @@ int main(int argc, char** argv) {
     store.reset();
     ::DestroyWindow(frame);
     script->Release();
-    return answers >= 2 ? 0 : 1;
+    return answers == 1 ? 0 : 1;
 }

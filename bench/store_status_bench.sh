@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The store page's status query of many listed ids (under Wine): how long the
 # query takes, and the longest the window's thread is kept from its messages
-# while the page calls responseListIds and endLoadPage and takes both
-# answers. Prints the figures of each run; not a test.
+# while the page calls responseListIds and endLoadPage and takes the
+# answer. Prints the figures of each run; not a test.
 #   bench/store_status_bench.sh [RUNS] [IDS] [STORED]
 # Needs the 64-bit build (store_status_bench).
 set -euo pipefail
